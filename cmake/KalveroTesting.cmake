@@ -1,0 +1,17 @@
+# kv_add_test(NAME SOURCES ... LIBS ... [GUI])
+# A GoogleTest executable. Plain tests are registered case by case; a GUI test
+# executable runs as one CTest entry against a private Xvfb server.
+set(KV_WITH_XVFB ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh)
+
+function(kv_add_test name)
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  if(T_GUI)
+    add_test(NAME ${name} COMMAND ${KV_WITH_XVFB} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  else()
+    include(GoogleTest)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()
