@@ -1,0 +1,16 @@
+#include "components/actions.h"
+
+#include "components/component_types.h"
+
+void TAction::SetEvent(const std::string& event, const TEventHandler& handler) {
+  if (event != "OnExecute") TLayoutComponent::SetEvent(event, handler);
+  onExecute_ = EventOfType<TNotifyEvent>(handler, Name() + "." + event);
+}
+
+std::string TAction::Caption() const { return components::StringProperty(Object(), "caption"); }
+
+bool TAction::Execute() {
+  if (!onExecute_) return false;
+  onExecute_(this);
+  return true;
+}

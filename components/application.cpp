@@ -1,0 +1,119 @@
+#include "components/application.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <gtk/gtk.h>
+
+#include "components/component_types.h"
+#include "components/error_box.h"
+#include "components/form.h"
+#include "runtime/program_path.h"
+
+namespace {
+TApplication theApplication;
+}  // namespace
+
+TApplication* Application = &theApplication;
+
+void TApplication::Setup(int* argc, char*** argv) {
+  // gtk_init ends the process with the toolkit's own message when no display
+  // can be opened.
+  gtk_init(argc, argv);
+  components::RegisterComponentTypes();
+  std::string path = runtime::ProgramFilePath();
+  if (path.empty() && argc && *argc > 0) path = (*argv)[0];
+  title_ = runtime::ExtractFileNameWithoutExt(path);
+}
+
+void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
+  TForm* raw = form.get();
+  forms_.push_back(std::move(form));
+  if (!mainForm_) mainForm_ = raw;
+  raw->Create();
+}
+
+void TApplication::Run() {
+  running_ = true;
+  if (mainForm_ && !terminated_) mainForm_->Show();
+  while (!terminated_) gtk_main();
+  running_ = false;
+}
+
+void TApplication::Terminate() {
+  if (terminated_) return;
+  terminated_ = true;
+  if (running_ && gtk_main_level() > 0) gtk_main_quit();
+}
+
+TErrorAnswer TApplication::ShowException(const std::exception& error) noexcept {
+  const std::string message = error.what();
+  std::printf("%s: error: %s\n", title_.c_str(), message.c_str());
+  std::fflush(stdout);
+  GtkWindow* parent = nullptr;
+  if (mainForm_ && mainForm_->Visible()) parent = GTK_WINDOW(mainForm_->Widget());
+  errorBoxOpen_ = true;
+  bool ok = false;
+  try {
+    ok = components::RunErrorBox(parent, title_, message);
+  } catch (...) {
+    ok = false;
+  }
+  errorBoxOpen_ = false;
+  return ok ? TErrorAnswer::Ok : TErrorAnswer::Cancel;
+}
+
+void TApplication::HandleException(const std::exception& error) noexcept {
+  if (errorBoxOpen_) {
+    std::printf("%s: error: %s\n", title_.c_str(), error.what());
+    Halt(0);
+  }
+  if (ShowException(error) != TErrorAnswer::Ok) Halt(0);
+}
+
+void TApplication::AddFinalizer(std::function<void()> finalizer) {
+  finalizers_.push_back(std::move(finalizer));
+}
+
+void TApplication::FreeForms() noexcept {
+  while (!forms_.empty()) {
+    forms_.pop_back();  // the last created first
+  }
+  mainForm_ = nullptr;
+}
+
+int TApplication::Finish() noexcept {
+  FreeForms();
+  int status = 0;
+  while (!finalizers_.empty()) {
+    auto finalizer = std::move(finalizers_.back());
+    finalizers_.pop_back();
+    try {
+      finalizer();
+    } catch (const std::exception& e) {
+      std::printf("%s\n", e.what());
+      status = 217;
+    } catch (...) {
+      std::printf("Unknown error\n");
+      status = 217;
+    }
+  }
+  std::fflush(stdout);
+  return status;
+}
+
+void TApplication::Halt(int status) noexcept {
+  Finish();
+  std::fflush(nullptr);
+  _exit(status);
+}
+
+void TApplication::ResetForTesting() noexcept {
+  FreeForms();
+  finalizers_.clear();
+  terminated_ = false;
+  running_ = false;
+  errorBoxOpen_ = false;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The application object: toolkit set-up, the windows it owns, the event
+// loop, the orderly end and the rule for errors that no handler catches.
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class TForm;
+
+// How the operator answered the error box.
+enum class TErrorAnswer { Ok, Cancel };
+
+class TApplication {
+ public:
+  // Connects to the display. Without one the toolkit prints its own message
+  // and ends the process, before anything else of the program has run.
+  void Setup(int* argc, char*** argv);
+
+  void Initialize() {}
+
+  // Creates a window from the layout registered under its class name; the
+  // first window created becomes the main window.
+  template <class T>
+  void CreateForm(T*& ref) {
+    auto form = std::make_unique<T>();
+    ref = form.get();
+    AdoptForm(std::move(form));
+  }
+
+  // Shows the main window and runs the event loop until Terminate.
+  void Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+
+  TForm* MainForm() const { return mainForm_; }
+  const std::string& Title() const { return title_; }
+  void SetTitle(std::string title) { title_ = std::move(title); }
+
+  // The error rule for an error that escaped a handler while the program
+  // runs: report it in the error box; after OK the program goes on, after any
+  // other answer it ends at once with status 0. A second error while a box is
+  // open ends the program at once with status 0.
+  void HandleException(const std::exception& error) noexcept;
+
+  // Reports an error and returns the operator's answer, without ending the
+  // program (for the start, where the caller decides the exit status).
+  TErrorAnswer ShowException(const std::exception& error) noexcept;
+
+  // Steps that run at the end, after the windows are freed (unit
+  // finalizations), last registered first.
+  void AddFinalizer(std::function<void()> finalizer);
+
+  // The orderly end: frees the windows (last created first), then runs the
+  // finalizers. A finalizer's error goes to standard output and makes the
+  // status 217. Returns the exit status of a normal end.
+  int Finish() noexcept;
+
+  // Ends the process at once with the given status, after the end steps.
+  [[noreturn]] void Halt(int status) noexcept;
+
+  // Tests: free every window and forget the main window, so the next run of a
+  // test can create its windows afresh.
+  void FreeForms() noexcept;
+  void ResetForTesting() noexcept;
+
+  bool ErrorBoxOpen() const { return errorBoxOpen_; }
+
+ private:
+  void AdoptForm(std::unique_ptr<TForm> form);
+
+  std::string title_;
+  std::vector<std::unique_ptr<TForm>> forms_;
+  std::vector<std::function<void()>> finalizers_;
+  TForm* mainForm_ = nullptr;
+  bool terminated_ = false;
+  bool running_ = false;
+  bool errorBoxOpen_ = false;
+};
+
+extern TApplication* Application;
+
+// Runs a handler on behalf of the toolkit: no exception ever leaves it; an
+// escaped error goes to the application's error rule.
+template <class F>
+void Dispatch(F&& handler) noexcept {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    Application->HandleException(e);
+  } catch (...) {
+    Application->HandleException(std::runtime_error("Unknown error"));
+  }
+}

@@ -1,0 +1,159 @@
+#include "components/component_types.h"
+
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+namespace components {
+namespace {
+
+enum class Kind { Int, Bool, String };
+
+struct PropertySpec {
+  const char* name;
+  Kind kind;
+  int intDefault;
+  const char* stringDefault;
+};
+
+struct ClassSpec {
+  const char* name;
+  GType (*parent)();
+  std::vector<PropertySpec> properties;
+};
+
+// Every control takes part in its parent's tab order.
+const PropertySpec kTabOrder{"tab-order", Kind::Int, -1, nullptr};
+
+GType ObjectType() { return G_TYPE_OBJECT; }
+
+std::vector<ClassSpec>& Classes() {
+  static std::vector<ClassSpec> classes = {
+      {"TForm", gtk_window_get_type,
+       {{"left", Kind::Int, 0, nullptr},
+        {"top", Kind::Int, 0, nullptr},
+        {"position", Kind::String, 0, "poDesigned"},
+        {"border-style", Kind::String, 0, "bsSizeable"},
+        {"border-icons", Kind::String, 0, "biSystemMenu,biMinimize,biMaximize"},
+        {"auto-scroll", Kind::Bool, 0, nullptr}}},
+      {"TGroupBox", gtk_frame_get_type, {kTabOrder}},
+      {"TPanel", gtk_frame_get_type, {kTabOrder}},
+      {"TListView", gtk_tree_view_get_type, {kTabOrder}},
+      {"TEdit", gtk_entry_get_type, {kTabOrder}},
+      {"TBitBtn", gtk_button_get_type,
+       {kTabOrder, {"kind", Kind::String, 0, "bkCustom"}, {"modal-result", Kind::Int, 0, nullptr}}},
+      {"TLabel", gtk_label_get_type, {}},
+      {"TStatusBar", gtk_statusbar_get_type, {{"simple-text", Kind::String, 0, ""}}},
+      {"TMainMenu", gtk_menu_bar_get_type, {}},
+      {"TMenuItem", gtk_menu_item_get_type, {}},
+      {"TActionList", ObjectType, {}},
+      {"TAction", ObjectType, {{"caption", Kind::String, 0, ""}}},
+      {"TTimer", ObjectType,
+       {{"interval", Kind::Int, 1000, nullptr}, {"enabled", Kind::Bool, 1, nullptr}}},
+      {"TPopupNotifier", ObjectType,
+       {{"title", Kind::String, 0, ""},
+        {"text", Kind::String, 0, ""},
+        {"color", Kind::Int, 0, nullptr},
+        {"icon", Kind::String, 0, ""}}},
+  };
+  return classes;
+}
+
+// Property values are kept as object data under the property's name.
+void SetProperty(GObject* object, guint, const GValue* value, GParamSpec* pspec) {
+  GValue* copy = g_new0(GValue, 1);
+  g_value_init(copy, G_VALUE_TYPE(value));
+  g_value_copy(value, copy);
+  g_object_set_data_full(object, g_param_spec_get_name(pspec), copy, [](gpointer p) {
+    g_value_unset(static_cast<GValue*>(p));
+    g_free(p);
+  });
+}
+
+void GetProperty(GObject* object, guint, GValue* value, GParamSpec* pspec) {
+  auto* stored = static_cast<GValue*>(g_object_get_data(object, g_param_spec_get_name(pspec)));
+  if (stored) {
+    g_value_copy(stored, value);
+  } else {
+    g_param_value_set_default(pspec, value);
+  }
+}
+
+void ClassInit(gpointer klass, gpointer data) {
+  const auto* spec = static_cast<const ClassSpec*>(data);
+  GObjectClass* objectClass = G_OBJECT_CLASS(klass);
+  // GObject hands each property to the class that installed it, so the
+  // parent's properties keep their own handlers.
+  objectClass->set_property = SetProperty;
+  objectClass->get_property = GetProperty;
+  const auto flags = static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS);
+  guint id = 1;
+  for (const auto& p : spec->properties) {
+    GParamSpec* pspec = nullptr;
+    switch (p.kind) {
+      case Kind::Int:
+        pspec = g_param_spec_int(p.name, p.name, p.name, G_MININT, G_MAXINT, p.intDefault, flags);
+        break;
+      case Kind::Bool:
+        pspec = g_param_spec_boolean(p.name, p.name, p.name, p.intDefault != 0, flags);
+        break;
+      case Kind::String:
+        pspec = g_param_spec_string(p.name, p.name, p.name, p.stringDefault, flags);
+        break;
+    }
+    g_object_class_install_property(objectClass, id++, pspec);
+  }
+}
+
+GType RegisterClass(const ClassSpec& spec) {
+  GType existing = g_type_from_name(spec.name);
+  if (existing) return existing;
+  GType parent = spec.parent();
+  GTypeQuery query;
+  g_type_query(parent, &query);
+  GTypeInfo info{};
+  info.class_size = static_cast<guint16>(query.class_size);
+  info.class_init = ClassInit;
+  info.class_data = &spec;
+  info.instance_size = static_cast<guint16>(query.instance_size);
+  return g_type_register_static(parent, spec.name, &info, static_cast<GTypeFlags>(0));
+}
+
+GValue* Stored(GObject* object, const char* name) {
+  return static_cast<GValue*>(g_object_get_data(object, name));
+}
+
+GParamSpec* Spec(GObject* object, const char* name) {
+  return g_object_class_find_property(G_OBJECT_GET_CLASS(object), name);
+}
+
+}  // namespace
+
+void RegisterComponentTypes() {
+  for (const auto& spec : Classes()) RegisterClass(spec);
+}
+
+int IntProperty(GObject* object, const char* name) {
+  if (GValue* v = Stored(object, name)) return g_value_get_int(v);
+  GParamSpec* spec = Spec(object, name);
+  return spec ? G_PARAM_SPEC_INT(spec)->default_value : 0;
+}
+
+bool BoolProperty(GObject* object, const char* name) {
+  if (GValue* v = Stored(object, name)) return g_value_get_boolean(v) != FALSE;
+  GParamSpec* spec = Spec(object, name);
+  return spec ? G_PARAM_SPEC_BOOLEAN(spec)->default_value != FALSE : false;
+}
+
+const char* StringProperty(GObject* object, const char* name) {
+  if (GValue* v = Stored(object, name)) {
+    const char* s = g_value_get_string(v);
+    return s ? s : "";
+  }
+  GParamSpec* spec = Spec(object, name);
+  const char* def = spec ? G_PARAM_SPEC_STRING(spec)->default_value : nullptr;
+  return def ? def : "";
+}
+
+}  // namespace components

@@ -1,0 +1,82 @@
+#include "components/controls.h"
+
+#include "components/application.h"
+#include "components/component_types.h"
+#include "components/form.h"
+
+using components::IntProperty;
+using components::StringProperty;
+
+std::string TLabel::Caption() const { return gtk_label_get_text(GTK_LABEL(Widget())); }
+
+void TLabel::SetCaption(const std::string& caption) { gtk_label_set_text(GTK_LABEL(Widget()), caption.c_str()); }
+
+std::string TEdit::Text() const { return gtk_entry_get_text(GTK_ENTRY(Widget())); }
+
+void TEdit::SetText(const std::string& text) { gtk_entry_set_text(GTK_ENTRY(Widget()), text.c_str()); }
+
+int TEdit::MaxLength() const { return gtk_entry_get_max_length(GTK_ENTRY(Widget())); }
+
+TStatusBar::TStatusBar(std::string name, GObject* object, TForm* owner)
+    : TLayoutComponent(std::move(name), object, owner) {
+  context_ = gtk_statusbar_get_context_id(GTK_STATUSBAR(Widget()), "simple text");
+  SetSimpleText(StringProperty(object, "simple-text"));
+}
+
+void TStatusBar::SetSimpleText(const std::string& text) {
+  simpleText_ = text;
+  gtk_statusbar_pop(GTK_STATUSBAR(Widget()), context_);
+  gtk_statusbar_push(GTK_STATUSBAR(Widget()), context_, text.c_str());
+}
+
+TBitBtn::TBitBtn(std::string name, GObject* object, TForm* owner)
+    : TLayoutComponent(std::move(name), object, owner) {
+  Connect(object, "clicked", G_CALLBACK(OnClicked), this);
+}
+
+void TBitBtn::SetEvent(const std::string& event, const TEventHandler& handler) {
+  if (event != "OnClick") TLayoutComponent::SetEvent(event, handler);
+  onClick_ = EventOfType<TNotifyEvent>(handler, Name() + "." + event);
+}
+
+std::string TBitBtn::Caption() const { return gtk_button_get_label(GTK_BUTTON(Widget())); }
+
+std::string TBitBtn::Kind() const { return StringProperty(Object(), "kind"); }
+
+int TBitBtn::ModalResult() const { return IntProperty(Object(), "modal-result"); }
+
+void TBitBtn::Click() {
+  Owner()->ModalResult = ModalResult();
+  if (onClick_) {
+    onClick_(this);
+  } else if (Kind() == "bkClose") {
+    Owner()->Close();
+  }
+}
+
+void TBitBtn::OnClicked(GtkButton*, gpointer self) {
+  Dispatch([self] { static_cast<TBitBtn*>(self)->Click(); });
+}
+
+TMenuItem::TMenuItem(std::string name, GObject* object, TForm* owner)
+    : TLayoutComponent(std::move(name), object, owner) {
+  Connect(object, "activate", G_CALLBACK(OnActivate), this);
+}
+
+void TMenuItem::SetEvent(const std::string& event, const TEventHandler& handler) {
+  if (event != "OnClick") TLayoutComponent::SetEvent(event, handler);
+  onClick_ = EventOfType<TNotifyEvent>(handler, Name() + "." + event);
+}
+
+std::string TMenuItem::Caption() const {
+  GtkWidget* child = gtk_bin_get_child(GTK_BIN(Widget()));
+  return GTK_IS_LABEL(child) ? gtk_label_get_text(GTK_LABEL(child)) : "";
+}
+
+void TMenuItem::Click() {
+  if (onClick_) onClick_(this);
+}
+
+void TMenuItem::OnActivate(GtkMenuItem*, gpointer self) {
+  Dispatch([self] { static_cast<TMenuItem*>(self)->Click(); });
+}

@@ -1,0 +1,191 @@
+#include "components/list_view.h"
+
+#include <gdk/gdkkeysyms.h>
+
+#include <stdexcept>
+
+#include "components/application.h"
+
+namespace {
+constexpr int kCheckColumn = 0;
+constexpr int kCaptionColumn = 1;
+constexpr int kFirstSubItemColumn = 2;
+}  // namespace
+
+GtkTreeIter TListItem::Iter() const {
+  GtkTreeIter iter;
+  if (!gtk_tree_model_iter_nth_child(GTK_TREE_MODEL(owner_->Store()), &iter, nullptr, index_)) {
+    throw std::out_of_range("list row " + std::to_string(index_) + " does not exist");
+  }
+  return iter;
+}
+
+int TListItem::StoreColumn(int subItem) const {
+  if (subItem < 0 || subItem >= subItemCount_) {
+    throw std::out_of_range("List index (" + std::to_string(subItem) + ") out of bounds");
+  }
+  return kFirstSubItemColumn + subItem;
+}
+
+std::string TListItem::Caption() const {
+  GtkTreeIter iter = Iter();
+  gchar* text = nullptr;
+  gtk_tree_model_get(GTK_TREE_MODEL(owner_->Store()), &iter, kCaptionColumn, &text, -1);
+  std::string result = text ? text : "";
+  g_free(text);
+  return result;
+}
+
+void TListItem::SetCaption(const std::string& caption) {
+  GtkTreeIter iter = Iter();
+  gtk_list_store_set(owner_->Store(), &iter, kCaptionColumn, caption.c_str(), -1);
+}
+
+std::string TListItem::SubItem(int index) const {
+  const int column = StoreColumn(index);
+  GtkTreeIter iter = Iter();
+  gchar* text = nullptr;
+  gtk_tree_model_get(GTK_TREE_MODEL(owner_->Store()), &iter, column, &text, -1);
+  std::string result = text ? text : "";
+  g_free(text);
+  return result;
+}
+
+void TListItem::SetSubItem(int index, const std::string& text) {
+  const int column = StoreColumn(index);
+  GtkTreeIter iter = Iter();
+  gtk_list_store_set(owner_->Store(), &iter, column, text.c_str(), -1);
+}
+
+void TListItem::AddSubItem(const std::string& text) {
+  const int columns = gtk_tree_model_get_n_columns(GTK_TREE_MODEL(owner_->Store()));
+  if (kFirstSubItemColumn + subItemCount_ >= columns) {
+    throw std::out_of_range("list row has no room for another sub-item");
+  }
+  ++subItemCount_;
+  SetSubItem(subItemCount_ - 1, text);
+}
+
+bool TListItem::Checked() const {
+  GtkTreeIter iter = Iter();
+  gboolean checked = FALSE;
+  gtk_tree_model_get(GTK_TREE_MODEL(owner_->Store()), &iter, kCheckColumn, &checked, -1);
+  return checked != FALSE;
+}
+
+void TListItem::SetChecked(bool checked) {
+  GtkTreeIter iter = Iter();
+  gtk_list_store_set(owner_->Store(), &iter, kCheckColumn, checked ? TRUE : FALSE, -1);
+}
+
+bool TListItem::Selected() const {
+  GtkTreeIter iter = Iter();
+  return gtk_tree_selection_iter_is_selected(gtk_tree_view_get_selection(owner_->TreeView()), &iter) != FALSE;
+}
+
+void TListItem::SetSelected(bool selected) {
+  GtkTreeIter iter = Iter();
+  GtkTreeSelection* selection = gtk_tree_view_get_selection(owner_->TreeView());
+  if (selected) {
+    gtk_tree_selection_select_iter(selection, &iter);
+  } else {
+    gtk_tree_selection_unselect_iter(selection, &iter);
+  }
+}
+
+TListView::TListView(std::string name, GObject* object, TForm* owner)
+    : TLayoutComponent(std::move(name), object, owner) {
+  store_ = GTK_LIST_STORE(gtk_tree_view_get_model(TreeView()));
+  if (!store_) throw std::invalid_argument(Name() + " has no list store");
+  GtkTreeSelection* selection = gtk_tree_view_get_selection(TreeView());
+  gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
+  Connect(selection, "changed", G_CALLBACK(OnSelectionChanged), this);
+  Connect(object, "key-press-event", G_CALLBACK(OnKeyPress), this);
+  // The check boxes stay clickable although the texts cannot be edited.
+  for (int c = 0; c < ColumnCount(); ++c) {
+    GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(gtk_tree_view_get_column(TreeView(), c)));
+    for (GList* cell = cells; cell; cell = cell->next) {
+      if (GTK_IS_CELL_RENDERER_TOGGLE(cell->data)) {
+        g_object_set(cell->data, "activatable", TRUE, nullptr);
+        Connect(cell->data, "toggled", G_CALLBACK(OnToggled), this);
+      }
+    }
+    g_list_free(cells);
+  }
+}
+
+void TListView::SetEvent(const std::string& event, const TEventHandler& handler) {
+  if (event != "OnSelectItem") TLayoutComponent::SetEvent(event, handler);
+  onSelectItem_ = EventOfType<TLVSelectItemEvent>(handler, Name() + "." + event);
+}
+
+TListItem* TListView::Add() {
+  GtkTreeIter iter;
+  gtk_list_store_append(store_, &iter);
+  items_.push_back(std::make_unique<TListItem>(this, Count()));
+  return items_.back().get();
+}
+
+TListItem* TListView::Selected() const {
+  GtkTreeModel* model = nullptr;
+  GtkTreeIter iter;
+  if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(TreeView()), &model, &iter)) return nullptr;
+  GtkTreePath* path = gtk_tree_model_get_path(model, &iter);
+  const int index = gtk_tree_path_get_indices(path)[0];
+  gtk_tree_path_free(path);
+  return index < Count() ? Item(index) : nullptr;
+}
+
+int TListView::ColumnCount() const {
+  GList* columns = gtk_tree_view_get_columns(TreeView());
+  const int count = static_cast<int>(g_list_length(columns));
+  g_list_free(columns);
+  return count;
+}
+
+std::string TListView::ColumnCaption(int index) const {
+  GtkTreeViewColumn* column = gtk_tree_view_get_column(TreeView(), index);
+  if (!column) throw std::out_of_range("List index (" + std::to_string(index) + ") out of bounds");
+  const gchar* title = gtk_tree_view_column_get_title(column);
+  return title ? title : "";
+}
+
+// The selection event comes for every row whose selection changed: first for
+// the row that lost it, then for the row that gained it, so a handler that
+// copies the row's texts ends with those of the newly selected row.
+void TListView::SelectionChanged() {
+  TListItem* now = Selected();
+  TListItem* before = lastSelected_;
+  if (now == before) return;
+  lastSelected_ = now;
+  if (!onSelectItem_) return;
+  if (before) onSelectItem_(this, before, false);
+  if (now) onSelectItem_(this, now, true);
+}
+
+void TListView::OnSelectionChanged(GtkTreeSelection*, gpointer self) {
+  Dispatch([self] { static_cast<TListView*>(self)->SelectionChanged(); });
+}
+
+void TListView::OnToggled(GtkCellRendererToggle*, gchar* path, gpointer self) {
+  Dispatch([self, path] {
+    auto* view = static_cast<TListView*>(self);
+    const int index = std::stoi(path);
+    if (index < view->Count()) {
+      TListItem* item = view->Item(index);
+      item->SetChecked(!item->Checked());
+    }
+  });
+}
+
+// Enter in the list presses the window's default button, as in the entry
+// fields.
+gboolean TListView::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer) {
+  const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+  if ((event->keyval == GDK_Return || event->keyval == GDK_KP_Enter) && modifiers == 0) {
+    GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+    if (GTK_IS_WINDOW(toplevel)) gtk_window_activate_default(GTK_WINDOW(toplevel));
+    return TRUE;
+  }
+  return FALSE;
+}
