@@ -50,7 +50,10 @@ void CollectSignal(GtkBuilder*, GObject* object, const gchar* signal, const gcha
 }
 
 std::string ObjectName(GObject* object) {
-  const gchar* name = GTK_IS_BUILDABLE(object) ? gtk_buildable_get_name(GTK_BUILDABLE(object)) : nullptr;
+  // GtkBuilder keeps the id of an object that is not buildable as its data.
+  const gchar* name = GTK_IS_BUILDABLE(object)
+                          ? gtk_buildable_get_name(GTK_BUILDABLE(object))
+                          : static_cast<const gchar*>(g_object_get_data(object, "gtk-builder-name"));
   if (!name || g_str_has_prefix(name, "___")) return "";
   return name;
 }
