@@ -5,8 +5,15 @@ set(KV_WITH_XVFB ${CMAKE_SOURCE_DIR}/scripts/with-xvfb.sh)
 
 function(kv_add_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  if(T_GUI)
+    # GUI tests run the program in process: the toolkit is set up by their
+    # own main, and they drive the windows through the operator helpers.
+    add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/window/tests/support/gui_main.cpp)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} kv_gui_test_support kv_portio_hw GTest::gtest GTest::gmock Threads::Threads)
+  else()
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  endif()
   if(T_GUI)
     add_test(NAME ${name} COMMAND ${KV_WITH_XVFB} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)

@@ -1,0 +1,162 @@
+#include "window/tests/support/operator.h"
+
+#include <gdk/gdkkeysyms.h>
+
+#include <chrono>
+
+namespace gui {
+
+void Pump() {
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done() && std::chrono::steady_clock::now() < until) {
+    if (gtk_events_pending()) {
+      gtk_main_iteration_do(FALSE);
+    } else {
+      g_usleep(2000);
+    }
+  }
+  return done();
+}
+
+void PumpFor(int ms) {
+  PumpUntil([] { return false; }, ms);
+}
+
+namespace {
+
+GdkWindow* KeyWindow(GtkWidget* widget) {
+  GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+  return toplevel->window;
+}
+
+void SendKey(GtkWidget* widget, GdkEventType type, guint keyval, GdkModifierType state) {
+  GdkEvent* event = gdk_event_new(type);
+  event->key.window = GDK_WINDOW(g_object_ref(KeyWindow(widget)));
+  event->key.send_event = TRUE;
+  event->key.time = GDK_CURRENT_TIME;
+  event->key.keyval = keyval;
+  event->key.state = state;
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  if (gdk_keymap_get_entries_for_keyval(nullptr, keyval, &keys, &count) && count > 0) {
+    event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    event->key.group = static_cast<guint8>(keys[0].group);
+  }
+  g_free(keys);
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+void SendButton(GdkWindow* window, GdkEventType type, double x, double y) {
+  GdkEvent* event = gdk_event_new(type);
+  event->button.window = GDK_WINDOW(g_object_ref(window));
+  event->button.send_event = TRUE;
+  event->button.time = GDK_CURRENT_TIME;
+  event->button.x = x;
+  event->button.y = y;
+  event->button.button = 1;
+  event->button.device = gdk_device_get_core_pointer();
+  if (type == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON1_MASK;
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+void ClickAt(GtkTreeView* view, int row, int column, bool atCheckBox) {
+  Pump();
+  GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+  GdkRectangle cell;
+  gtk_tree_view_get_cell_area(view, path, gtk_tree_view_get_column(view, column), &cell);
+  gtk_tree_path_free(path);
+  const double x = atCheckBox ? cell.x + 9 : cell.x + cell.width / 2.0;
+  const double y = cell.y + cell.height / 2.0;
+  GdkWindow* bin = gtk_tree_view_get_bin_window(view);
+  SendButton(bin, GDK_BUTTON_PRESS, x, y);
+  SendButton(bin, GDK_BUTTON_RELEASE, x, y);
+  Pump();
+}
+
+}  // namespace
+
+void PressKey(GtkWidget* widget, guint keyval, GdkModifierType state) {
+  // Moving the focus into an entry selects its text, so only move it when
+  // it is elsewhere, as an operator who keeps typing does.
+  if (!gtk_widget_has_focus(widget)) gtk_widget_grab_focus(widget);
+  SendKey(widget, GDK_KEY_PRESS, keyval, state);
+  SendKey(widget, GDK_KEY_RELEASE, keyval, state);
+  Pump();
+}
+
+void TypeText(GtkWidget* widget, const std::string& text) {
+  for (const gchar* p = text.c_str(); *p; p = g_utf8_next_char(p)) {
+    PressKey(widget, gdk_unicode_to_keyval(g_utf8_get_char(p)));
+  }
+}
+
+void ClearEntry(GtkWidget* entry) {
+  PressKey(entry, GDK_a, GDK_CONTROL_MASK);
+  PressKey(entry, GDK_Delete);
+}
+
+void ClickRow(GtkTreeView* view, int row, int column) { ClickAt(view, row, column, false); }
+
+void ClickCheckBox(GtkTreeView* view, int row) { ClickAt(view, row, 0, true); }
+
+void SetClipboardText(const std::string& text) {
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.c_str(),
+                         static_cast<gint>(text.size()));
+  Pump();
+}
+
+GtkWidget* OpenErrorBox() {
+  GtkWidget* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next) {
+    GtkWidget* widget = GTK_WIDGET(w->data);
+    if (GTK_IS_MESSAGE_DIALOG(widget) && gtk_widget_get_visible(widget) &&
+        g_strcmp0(gtk_widget_get_name(widget), "ErrorBox") == 0) {
+      found = widget;
+    }
+  }
+  g_list_free(windows);
+  return found;
+}
+
+namespace {
+
+struct PendingAnswer {
+  bool ok;
+  ErrorBoxSeen* seen;
+};
+
+gboolean TryAnswer(gpointer data) {
+  auto* pending = static_cast<PendingAnswer*>(data);
+  GtkWidget* box = OpenErrorBox();
+  if (!box) return TRUE;  // not open yet: look again
+  if (ErrorBoxSeen* seen = pending->seen) {
+    seen->shown = true;
+    seen->caption = gtk_window_get_title(GTK_WINDOW(box));
+    gchar* text = nullptr;
+    gint type = 0;
+    g_object_get(box, "text", &text, "message-type", &type, nullptr);
+    seen->text = text ? text : "";
+    g_free(text);
+    seen->hasErrorIcon = type == GTK_MESSAGE_ERROR;
+    GtkWidget* ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+    seen->okIsDefault = ok && gtk_widget_has_default(ok);
+  }
+  GtkWidget* button =
+      gtk_dialog_get_widget_for_response(GTK_DIALOG(box), pending->ok ? GTK_RESPONSE_OK : GTK_RESPONSE_CANCEL);
+  gtk_button_clicked(GTK_BUTTON(button));
+  delete pending;
+  return FALSE;
+}
+
+}  // namespace
+
+void AnswerNextErrorBox(bool ok, ErrorBoxSeen* seen) { g_timeout_add(20, TryAnswer, new PendingAnswer{ok, seen}); }
+
+}  // namespace gui

@@ -1,0 +1,50 @@
+#pragma once
+// Drives real GTK widgets as an operator would: key presses, clicks on list
+// rows and check boxes, the clipboard, and answers to the error box.
+
+#include <functional>
+#include <string>
+
+#include <gtk/gtk.h>
+
+namespace gui {
+
+// Handles every pending event.
+void Pump();
+// Runs the event loop for about ms milliseconds.
+void PumpFor(int ms);
+// Runs the event loop until done() or about timeoutMs; returns done().
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// Sends a key press and release to the widget's window with the focus on the
+// widget. keyval is a GDK key value (GDK_Return, 'a', ...).
+void PressKey(GtkWidget* widget, guint keyval, GdkModifierType state = static_cast<GdkModifierType>(0));
+// Types UTF-8 text character by character into the focused widget.
+void TypeText(GtkWidget* widget, const std::string& text);
+// Empties an entry the way an operator does: select all, delete.
+void ClearEntry(GtkWidget* entry);
+
+// Clicks a row of a tree view (on its given column), or the check box of a
+// row in the first column.
+void ClickRow(GtkTreeView* view, int row, int column = 1);
+void ClickCheckBox(GtkTreeView* view, int row);
+
+// Puts text on the clipboard as another program would.
+void SetClipboardText(const std::string& text);
+
+// What the error box showed and how it was answered.
+struct ErrorBoxSeen {
+  bool shown = false;
+  std::string caption;
+  std::string text;
+  bool hasErrorIcon = false;
+  bool okIsDefault = false;
+};
+
+// Answers the next error box that opens, by clicking its OK or Cancel
+// button, and records what it showed. Stays armed until a box has opened.
+void AnswerNextErrorBox(bool ok, ErrorBoxSeen* seen = nullptr);
+// The error box now open, or nullptr.
+GtkWidget* OpenErrorBox();
+
+}  // namespace gui
