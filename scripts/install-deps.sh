@@ -12,6 +12,14 @@ packages=(
   faketime util-linux
 )
 
+# Further lists, one package a line, one file for each kind of test.
+for list in "$(dirname "$0")"/packages/*.txt; do
+  [ -f "$list" ] || continue
+  while read -r p; do
+    [ -n "$p" ] && [ "${p#\#}" = "$p" ] && packages+=("$p")
+  done <"$list"
+done
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
