@@ -1,5 +1,7 @@
 #include "components/controls.h"
 
+#include <cstring>
+
 #include "components/application.h"
 #include "components/component_types.h"
 #include "components/form.h"
@@ -10,6 +12,24 @@ using components::StringProperty;
 std::string TLabel::Caption() const { return gtk_label_get_text(GTK_LABEL(Widget())); }
 
 void TLabel::SetCaption(const std::string& caption) { gtk_label_set_text(GTK_LABEL(Widget()), caption.c_str()); }
+
+TEdit::TEdit(std::string name, GObject* object, TForm* owner) : TLayoutComponent(std::move(name), object, owner) {
+  gboolean oneLine = FALSE;
+  g_object_get(object, "truncate-multiline", &oneLine, nullptr);
+  if (oneLine) {
+    Connect(object, "insert-text", G_CALLBACK(OnInsertText), this);
+  }
+}
+
+void TEdit::OnInsertText(GtkEditable* editable, gchar* text, gint length, gint* position, gpointer self) {
+  const std::string inserted(text, length < 0 ? std::strlen(text) : static_cast<size_t>(length));
+  const size_t lineEnd = inserted.find_first_of("\r\n");
+  if (lineEnd == std::string::npos) return;
+  g_signal_stop_emission_by_name(editable, "insert-text");
+  g_signal_handlers_block_by_func(editable, reinterpret_cast<gpointer>(OnInsertText), self);
+  gtk_editable_insert_text(editable, inserted.data(), static_cast<gint>(lineEnd), position);
+  g_signal_handlers_unblock_by_func(editable, reinterpret_cast<gpointer>(OnInsertText), self);
+}
 
 std::string TEdit::Text() const { return gtk_entry_get_text(GTK_ENTRY(Widget())); }
 

@@ -43,12 +43,18 @@ class TLabel : public TLayoutComponent {
   void SetCaption(const std::string& caption);
 };
 
+// A one-line entry field. When its layout asks for pasted text to be cut to
+// its first line, no line break gets in by any other way either (an input
+// method's commit, a drop): the field always holds one line.
 class TEdit : public TLayoutComponent {
  public:
-  using TLayoutComponent::TLayoutComponent;
+  TEdit(std::string name, GObject* object, TForm* owner);
   std::string Text() const;
   void SetText(const std::string& text);
   int MaxLength() const;
+
+ private:
+  static void OnInsertText(GtkEditable* editable, gchar* text, gint length, gint* position, gpointer self);
 };
 
 class TStatusBar : public TLayoutComponent {
