@@ -195,7 +195,11 @@ void TForm::ApplyFrame() {
 // The title bar offers what the border icons name: always moving and
 // closing with the window menu, minimising and maximising only when named.
 void TForm::OnRealize(GtkWidget* widget, gpointer self) {
-  auto* form = static_cast<TForm*>(self);
+  Dispatch([widget, self] { static_cast<TForm*>(self)->SetWindowFunctions(widget); });
+}
+
+void TForm::SetWindowFunctions(GtkWidget* widget) {
+  TForm* form = this;
   const std::string icons = components::StringProperty(G_OBJECT(form->window_), "border-icons");
   const bool resizable = gtk_window_get_resizable(GTK_WINDOW(widget)) != FALSE;
   int functions = GDK_FUNC_MOVE | GDK_FUNC_CLOSE;

@@ -70,6 +70,7 @@ class TForm : public TComponent {
   void SetTabOrders();
   void ApplyFrame();
   void PlaceAtFirstShowing();
+  void SetWindowFunctions(GtkWidget* widget);
   static void OnRealize(GtkWidget*, gpointer self);
   static gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
 
