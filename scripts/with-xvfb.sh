@@ -3,7 +3,7 @@
 # side by side without sharing a display. The server goes when the command ends.
 set -u
 fdfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fdfile" 2>/dev/null &
 xpid=$!
 for _ in $(seq 1 200); do
   [ -s "$fdfile" ] && break

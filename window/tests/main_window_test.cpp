@@ -1,34 +1,323 @@
+// The main window as the operator meets it: the station table at start, the
+// port state, selecting rows, the entry fields, the keyboard and the frame.
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "components/application.h"
+#include "components/layouts.h"
+#include "window/layouts.h"
 #include "window/tests/support/program_fixture.h"
+
+namespace {
+
+const char* const kZero = "00:00:00";
 
 using MainWindowTest = ProgramTest;
 
-TEST_F(MainWindowTest, StartFillsTwelveIdleStations) {
+GtkWidget* FocusOf(TForm* form) { return gtk_window_get_focus(GTK_WINDOW(form->Widget())); }
+
+// A window property of 32-bit items, as the window manager reads it.
+std::vector<gulong> WindowProperty(GtkWidget* window, const char* name) {
+  GdkAtom type = GDK_NONE;
+  gint format = 0;
+  gint length = 0;
+  guchar* data = nullptr;
+  std::vector<gulong> items;
+  if (gdk_property_get(window->window, gdk_atom_intern(name, FALSE), GDK_NONE, 0, 64, FALSE, &type, &format,
+                       &length, &data) &&
+      format == 32) {
+    const gulong* values = reinterpret_cast<const gulong*>(data);
+    items.assign(values, values + static_cast<size_t>(length) / sizeof(gulong));
+  }
+  g_free(data);
+  return items;
+}
+
+TEST_F(MainWindowTest, StartShowsTwelveIdleStationsAndNothingSelected) {
   Start();
   ASSERT_EQ(Form1->ListView1->Count(), 12);
   for (int n = 0; n < 12; ++n) {
+    SCOPED_TRACE("station " + std::to_string(n));
     EXPECT_EQ(Row(n)->Caption(), std::to_string(n));
+    ASSERT_EQ(Row(n)->SubItemCount(), 6);
     EXPECT_EQ(Cell(n, 0), "Cliente");
-    for (int c = 1; c <= 5; ++c) EXPECT_EQ(Cell(n, c), "00:00:00");
+    for (int c = 1; c <= 5; ++c) EXPECT_EQ(Cell(n, c), kZero);
     EXPECT_FALSE(Row(n)->Checked());
+    EXPECT_FALSE(Row(n)->Selected());
   }
   EXPECT_EQ(Form1->ListView1->Selected(), nullptr);
-  EXPECT_EQ(Form1->StatusBar1->SimpleText(), "Ready");
+  EXPECT_EQ(Form1->Edit1->Text(), "");
+  EXPECT_EQ(Form1->Edit2->Text(), "");
+  EXPECT_EQ(Form1->Caption(), "Kalvero");
+  EXPECT_EQ(Application->MainForm(), Form1);
+  EXPECT_TRUE(Form1->Visible());
+  EXPECT_FALSE(Form2->Visible());
+  EXPECT_EQ(FocusOf(Form1), GTK_WIDGET(List()));
 }
 
-TEST_F(MainWindowTest, SmokeRentalThroughWidgets) {
-  Start();
-  SelectStation(4);
-  ASSERT_EQ(Form1->ListView1->Selected(), Row(4));
-  EXPECT_EQ(Form1->Edit1->Text(), "Cliente");
-  EnterRental("X", "01:30:00");
-  EXPECT_EQ(Form1->Edit2->Text(), "01:30:00");
-  EXPECT_EQ(Cell(4, 0), "X");
-  EXPECT_EQ(Cell(4, 1), "10:15:30");
-  EXPECT_EQ(Cell(4, 2), "11:45:30");
-  EXPECT_TRUE(Row(4)->Checked());
-  gui::ClickCheckBox(List(), 4);
-  EXPECT_FALSE(Row(4)->Checked());
-  Tick();
+// The client text of a new row is whatever column 1 of the stored layout is
+// titled; the window is started with a changed copy of that layout.
+class ColumnTitleTest : public ProgramTest {
+ protected:
+  void StartWithColumn1Titled(const std::string& title) {
+    std::string layout = Form1Layout();
+    const std::string column = "id=\"ListView1Column1\"";
+    const std::string original = "<property name=\"title\">Cliente</property>";
+    const size_t at = layout.find(original, layout.find(column));
+    ASSERT_NE(layout.find(column), std::string::npos);
+    ASSERT_NE(at, std::string::npos);
+    layout.replace(at, original.size(), "<property name=\"title\">" + title + "</property>");
+
+    Unit2Initialization();
+    Unit1Initialization();
+    Application->AddFinalizer(Unit1Finalization);
+    own_ = true;
+    components::RegisterLayout("TForm1", "FORMDATA", layout);  // in place of the one Unit1 registered
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    Form1->Timer1->SetEnabled(false);
+    Form1->Show();
+    gui::Pump();
+  }
+
+  void TearDown() override {
+    if (own_) End();
+    ProgramTest::TearDown();
+  }
+
+ private:
+  bool own_ = false;
+};
+
+TEST_F(ColumnTitleTest, InitialClientTextIsTheTitleOfColumnOne) {
+  ASSERT_NO_FATAL_FAILURE(StartWithColumn1Titled("Huésped"));
+  EXPECT_EQ(Form1->ListView1->ColumnCaption(1), "Huésped");
+  for (int n = 0; n < 12; ++n) EXPECT_EQ(Cell(n, 0), "Huésped") << "station " << n;
 }
+
+struct PortCase {
+  const char* name;
+  bool refuse;
+  const char* status;
+  std::vector<std::string> trace;
+  uint8_t data;
+  uint8_t control;
+};
+
+class PortAtStartTest : public ProgramTest, public ::testing::WithParamInterface<PortCase> {};
+
+// Every line is left on by an earlier run (data 0xFF, control bit 2 set, the
+// other control bits clear); a granted port switches them all off with
+// exactly two writes, a refused one is never touched.
+TEST_P(PortAtStartTest, StatusTextAndTheWritesThatSwitchEveryLineOff) {
+  const PortCase& c = GetParam();
+  port.SetData(0xFF);
+  port.SetControl(0x04);
+  port.RefuseGrant(c.refuse);
+  Start();
+  EXPECT_EQ(Form1->StatusBar1->SimpleText(), c.status);
+  EXPECT_EQ(port.Trace(), c.trace);
+  EXPECT_EQ(port.Data(), c.data);
+  EXPECT_EQ(port.Control(), c.control);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grant, PortAtStartTest,
+    ::testing::Values(PortCase{"Granted", false, "Ready",
+                               {"ioperm 0x378 3 1 = 0", "out 0x37a 0x0b", "out 0x378 0x00"}, 0x00, 0x0B},
+                      PortCase{"Refused", true, "Error puerto paralelo", {"ioperm 0x378 3 1 = -1"}, 0xFF, 0x04}),
+    [](const ::testing::TestParamInfo<PortCase>& info) { return std::string(info.param.name); });
+
+// What the selection handler saw and left in the fields, call by call.
+struct SelectCall {
+  int row;
+  bool selected;
+  std::string client;
+  std::string duration;
+  bool operator==(const SelectCall& o) const {
+    return row == o.row && selected == o.selected && client == o.client && duration == o.duration;
+  }
+};
+
+void PrintTo(const SelectCall& c, std::ostream* os) {
+  *os << "{row " << c.row << (c.selected ? " selected" : " unselected") << ", \"" << c.client << "\", \""
+      << c.duration << "\"}";
+}
+
+class SelectionTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    Start();
+    // Watch every call of the window's own handler.
+    Form1->ListView1->SetEvent("OnSelectItem", TLVSelectItemEvent([this](TObject* s, TListItem* item, bool on) {
+                                 Form1->ListView1SelectItem(s, item, on);
+                                 calls.push_back({item->Index(), on, Form1->Edit1->Text(), Form1->Edit2->Text()});
+                               }));
+    SetRow(2, "Ana", "00:41:07", "01:00:00");
+    SetRow(9, "Beto", "00:05:00", "00:30:00");
+  }
+
+  void SetRow(int n, const std::string& client, const std::string& remaining, const std::string& ordered) {
+    Row(n)->SetSubItem(0, client);
+    Row(n)->SetSubItem(3, remaining);
+    Row(n)->SetSubItem(4, "00:18:53");
+    Row(n)->SetSubItem(5, ordered);
+  }
+
+  std::vector<SelectCall> calls;
+};
+
+TEST_F(SelectionTest, SelectingARowFillsTheFieldsWithClientAndRemainingTime) {
+  SelectStation(2);
+  EXPECT_EQ(Form1->ListView1->Selected(), Row(2));
+  EXPECT_EQ(Form1->Edit1->Text(), "Ana");
+  EXPECT_EQ(Form1->Edit2->Text(), "00:41:07");  // the remaining time, not the ordered one
+  EXPECT_EQ(calls, (std::vector<SelectCall>{{2, true, "Ana", "00:41:07"}}));
+}
+
+TEST_F(SelectionTest, MovingTheSelectionReportsBothRowsAndEndsWithTheNewOne) {
+  SelectStation(2);
+  // The operator types over the fields, then picks another row.
+  gui::ClearEntry(ClientField());
+  gui::TypeText(ClientField(), "zz");
+  gui::ClearEntry(DurationField());
+  gui::TypeText(DurationField(), "99");
+  calls.clear();
+  SelectStation(9);
+  EXPECT_EQ(Form1->ListView1->Selected(), Row(9));
+  EXPECT_FALSE(Row(2)->Selected());
+  // The row losing the selection fills the fields just as the new one does.
+  EXPECT_EQ(calls, (std::vector<SelectCall>{{2, false, "Ana", "00:41:07"}, {9, true, "Beto", "00:05:00"}}));
+  EXPECT_EQ(Form1->Edit1->Text(), "Beto");
+  EXPECT_EQ(Form1->Edit2->Text(), "00:05:00");
+  // The handler changes nothing in the rows.
+  EXPECT_EQ(Cell(2, 0), "Ana");
+  EXPECT_EQ(Cell(9, 5), "00:30:00");
+}
+
+TEST_F(SelectionTest, ClickingACheckBoxTicksAndUnticksTheReadOnlyRow) {
+  gui::ClickCheckBox(List(), 6);
+  EXPECT_TRUE(Row(6)->Checked());
+  gui::ClickCheckBox(List(), 6);
+  EXPECT_FALSE(Row(6)->Checked());
+  EXPECT_EQ(Cell(6, 0), "Cliente");
+}
+
+struct FieldCase {
+  const char* name;
+  bool duration;  // else the client field
+  int limit;
+  bool paste;     // else typed key by key
+};
+
+class FieldLimitTest : public ProgramTest, public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(FieldLimitTest, RefusesCharactersBeyondItsLimit) {
+  const FieldCase& c = GetParam();
+  Start();
+  GtkWidget* field = c.duration ? DurationField() : ClientField();
+  TEdit* edit = c.duration ? Form1->Edit2 : Form1->Edit1;
+  const std::string text = "ABCDEFGHIJKLMNOP";
+  const std::string tooLong = text.substr(0, static_cast<size_t>(c.limit) + 1);
+  gui::ClearEntry(field);
+  if (c.paste) {
+    gui::SetClipboardText(tooLong);
+    gui::PressKey(field, GDK_v, GDK_CONTROL_MASK);
+    gui::Pump();
+  } else {
+    gui::TypeText(field, tooLong);
+  }
+  EXPECT_EQ(edit->Text(), tooLong.substr(0, static_cast<size_t>(c.limit)));
+  // One more key changes nothing either.
+  gui::PressKey(field, GDK_Z);
+  EXPECT_EQ(edit->Text(), tooLong.substr(0, static_cast<size_t>(c.limit)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, FieldLimitTest,
+                         ::testing::Values(FieldCase{"ClientTyped", false, 13, false},
+                                           FieldCase{"ClientPasted", false, 13, true},
+                                           FieldCase{"DurationTyped", true, 8, false},
+                                           FieldCase{"DurationPasted", true, 8, true}),
+                         [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
+
+class EnterKeyTest : public ProgramTest, public ::testing::WithParamInterface<bool> {};
+
+// Enter in either field presses "Aceptar", which takes the rental.
+TEST_P(EnterKeyTest, EnterInAFieldPressesAceptar) {
+  const bool inDurationField = GetParam();
+  Start();
+  SelectStation(5);
+  gui::ClearEntry(ClientField());
+  gui::TypeText(ClientField(), "Ana");
+  gui::ClearEntry(DurationField());
+  gui::TypeText(DurationField(), "00:20:00");
+  ASSERT_FALSE(Row(5)->Checked());
+  gui::PressKey(inDurationField ? DurationField() : ClientField(), GDK_Return);
+  EXPECT_TRUE(Row(5)->Checked());
+  EXPECT_EQ(Cell(5, 0), "Ana");
+  EXPECT_EQ(Cell(5, 5), "00:20:00");
+  EXPECT_EQ(Form1->ModalResult, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Field, EnterKeyTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Duration" : "Client");
+                         });
+
+TEST_F(MainWindowTest, TabGoesFromTheListToAceptarToClientToDuration) {
+  Start();
+  std::vector<GtkWidget*> order = {GTK_WIDGET(List()), Form1->BitBtn1->Widget(), ClientField(), DurationField()};
+  ASSERT_EQ(FocusOf(Form1), order[0]);
+  // Tab only moves on from the list once the window has the keyboard: the
+  // toolkit's first Tab into a list without it just focuses the list.
+  ASSERT_TRUE(gui::PumpUntil([] { return gtk_window_is_active(GTK_WINDOW(Form1->Widget())) != FALSE; }));
+  for (size_t i = 1; i < order.size(); ++i) {
+    gui::PressKey(FocusOf(Form1), GDK_Tab);
+    EXPECT_EQ(FocusOf(Form1), order[i]) << "after " << i << " Tab presses";
+  }
+}
+
+TEST_F(MainWindowTest, WindowHasAFixedSizeOf640By480CentredOnTheScreen) {
+  Start();
+  GtkWidget* window = Form1->Widget();
+  ASSERT_TRUE(gui::PumpUntil([window] { return window->allocation.width == 640; }));
+  EXPECT_EQ(window->allocation.width, 640);
+  EXPECT_EQ(window->allocation.height, 480);
+  EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(window)));
+
+  GdkScreen* screen = gtk_window_get_screen(GTK_WINDOW(window));
+  gint left = -1;
+  gint top = -1;
+  gdk_window_get_origin(window->window, &left, &top);
+  EXPECT_EQ(left, (gdk_screen_get_width(screen) - 640) / 2);
+  EXPECT_EQ(top, (gdk_screen_get_height(screen) - 480) / 2);
+
+  // What the window manager is told: the smallest and largest size are both
+  // 640 x 480; moving, minimising and closing, but no resizing or maximising.
+  const std::vector<gulong> size = WindowProperty(window, "WM_NORMAL_HINTS");
+  ASSERT_GE(size.size(), 9u);
+  constexpr gulong kMinSize = 1 << 4, kMaxSize = 1 << 5;
+  EXPECT_EQ(size[0] & (kMinSize | kMaxSize), kMinSize | kMaxSize);
+  EXPECT_EQ((std::vector<gulong>{size[5], size[6], size[7], size[8]}), (std::vector<gulong>{640, 480, 640, 480}));
+
+  const std::vector<gulong> motif = WindowProperty(window, "_MOTIF_WM_HINTS");
+  ASSERT_GE(motif.size(), 3u);
+  const gulong functions = motif[1];
+  const gulong decorations = motif[2];
+  for (gulong f : {GDK_FUNC_MOVE, GDK_FUNC_MINIMIZE, GDK_FUNC_CLOSE}) EXPECT_TRUE(functions & f) << f;
+  for (gulong f : {GDK_FUNC_ALL, GDK_FUNC_RESIZE, GDK_FUNC_MAXIMIZE}) EXPECT_FALSE(functions & f) << f;
+  for (gulong d : {GDK_DECOR_MENU, GDK_DECOR_MINIMIZE, GDK_DECOR_TITLE}) EXPECT_TRUE(decorations & d) << d;
+  for (gulong d : {GDK_DECOR_ALL, GDK_DECOR_MAXIMIZE, GDK_DECOR_RESIZEH}) EXPECT_FALSE(decorations & d) << d;
+
+  // A request for another size leaves the window as it is.
+  gtk_window_resize(GTK_WINDOW(window), 800, 600);
+  gui::PumpFor(200);
+  EXPECT_EQ(window->allocation.width, 640);
+  EXPECT_EQ(window->allocation.height, 480);
+}
+
+}  // namespace

@@ -83,8 +83,13 @@ void ClickAt(GtkTreeView* view, int row, int column, bool atCheckBox) {
 
 void PressKey(GtkWidget* widget, guint keyval, GdkModifierType state) {
   // Moving the focus into an entry selects its text, so only move it when
-  // it is elsewhere, as an operator who keeps typing does.
-  if (!gtk_widget_has_focus(widget)) gtk_widget_grab_focus(widget);
+  // it is elsewhere, as an operator who keeps typing does. The window's own
+  // focus widget is asked, not gtk_widget_has_focus, which stays false until
+  // the window has the keyboard (late on a busy display).
+  GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+  if (!GTK_IS_WINDOW(toplevel) || gtk_window_get_focus(GTK_WINDOW(toplevel)) != widget) {
+    gtk_widget_grab_focus(widget);
+  }
   SendKey(widget, GDK_KEY_PRESS, keyval, state);
   SendKey(widget, GDK_KEY_RELEASE, keyval, state);
   Pump();
