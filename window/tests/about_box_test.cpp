@@ -72,30 +72,14 @@ void PressAndRelease(GtkWidget* item, guint32 holdMs) {
   const guint32 pressed = gdk_x11_get_server_time(item->window);
   for (const auto& [type, time] :
        {std::pair{GDK_BUTTON_PRESS, pressed}, std::pair{GDK_BUTTON_RELEASE, pressed + holdMs}}) {
-    GdkEvent* event = gdk_event_new(type);
-    event->button.window = GDK_WINDOW(g_object_ref(GTK_MENU_ITEM(item)->event_window));
-    event->button.send_event = TRUE;
-    event->button.time = time;
-    event->button.x = x;
-    event->button.y = y;
-    event->button.x_root = rootX;
-    event->button.y_root = rootY;
-    event->button.button = 1;
-    event->button.device = gdk_device_get_core_pointer();
-    if (type == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON1_MASK;
-    gtk_main_do_event(event);
-    gdk_event_free(event);
+    gui::SendButtonEvent(GTK_MENU_ITEM(item)->event_window, type, x, y, rootX, rootY, time);
     gui::Pump();
   }
 }
 
 // The title bar's close button: the window manager's close request.
 void RequestClose(GtkWidget* window) {
-  GdkEvent* event = gdk_event_new(GDK_DELETE);
-  event->any.window = GDK_WINDOW(g_object_ref(window->window));
-  event->any.send_event = TRUE;
-  gtk_main_do_event(event);
-  gdk_event_free(event);
+  gui::SendCloseRequest(window);
   gui::Pump();
 }
 

@@ -28,13 +28,7 @@ void ThrowOnClick(TBitBtn* button, const std::string& message) {
 }
 
 // The close request of the window manager, as the toolkit hands it on.
-void SendDeleteEvent(GtkWidget* window) {
-  GdkEvent* event = gdk_event_new(GDK_DELETE);
-  event->any.window = GDK_WINDOW(g_object_ref(window->window));
-  event->any.send_event = TRUE;
-  gtk_main_do_event(event);
-  gdk_event_free(event);
-}
+void SendDeleteEvent(GtkWidget* window) { gui::SendCloseRequest(window); }
 
 void Click(TBitBtn* button) {
   gtk_button_clicked(GTK_BUTTON(button->Widget()));

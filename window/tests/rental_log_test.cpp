@@ -43,11 +43,7 @@ class RentalLogTest : public ProgramTest {
 
   // The window manager's close request (the title bar's close button).
   void CloseByWindowManager() {
-    GdkEvent* event = gdk_event_new(GDK_DELETE);
-    event->any.window = GDK_WINDOW(g_object_ref(Form1->Widget()->window));
-    event->any.send_event = TRUE;
-    gtk_main_do_event(event);
-    gdk_event_free(event);
+    gui::SendCloseRequest(Form1->Widget());
     gui::Pump();
   }
 

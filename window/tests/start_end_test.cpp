@@ -47,13 +47,7 @@ INSTANTIATE_TEST_SUITE_P(ProgramPaths, WorkingDirTest,
                                            DirCase{"DirectoryGone", "gone/kalvero", false}),
                          [](const ::testing::TestParamInfo<DirCase>& info) { return std::string(info.param.name); });
 
-void SendDeleteEvent(GtkWidget* window) {
-  GdkEvent* event = gdk_event_new(GDK_DELETE);
-  event->any.window = GDK_WINDOW(g_object_ref(window->window));
-  event->any.send_event = TRUE;
-  gtk_main_do_event(event);
-  gdk_event_free(event);
-}
+void SendDeleteEvent(GtkWidget* window) { gui::SendCloseRequest(window); }
 
 struct CloseCase {
   const char* name;

@@ -376,19 +376,7 @@ void ClickScreenAt(int x, int y) {
   GdkWindow* target = gdk_window_at_pointer(&wx, &wy);
   ASSERT_NE(target, nullptr);
   for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-    GdkEvent* event = gdk_event_new(type);
-    event->button.window = GDK_WINDOW(g_object_ref(target));
-    event->button.send_event = TRUE;
-    event->button.time = GDK_CURRENT_TIME;
-    event->button.x = wx;
-    event->button.y = wy;
-    event->button.x_root = x;
-    event->button.y_root = y;
-    event->button.button = 1;
-    event->button.device = gdk_device_get_core_pointer();
-    if (type == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON1_MASK;
-    gtk_main_do_event(event);
-    gdk_event_free(event);
+    gui::SendButtonEvent(target, type, wx, wy, x, y);
   }
   gui::Pump();
 }

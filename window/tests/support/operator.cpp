@@ -51,19 +51,6 @@ void SendKey(GtkWidget* widget, GdkEventType type, guint keyval, GdkModifierType
   gdk_event_free(event);
 }
 
-void SendButton(GdkWindow* window, GdkEventType type, double x, double y) {
-  GdkEvent* event = gdk_event_new(type);
-  event->button.window = GDK_WINDOW(g_object_ref(window));
-  event->button.send_event = TRUE;
-  event->button.time = GDK_CURRENT_TIME;
-  event->button.x = x;
-  event->button.y = y;
-  event->button.button = 1;
-  event->button.device = gdk_device_get_core_pointer();
-  if (type == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON1_MASK;
-  gtk_main_do_event(event);
-  gdk_event_free(event);
-}
 
 void ClickAt(GtkTreeView* view, int row, int column, bool atCheckBox) {
   Pump();
@@ -74,12 +61,37 @@ void ClickAt(GtkTreeView* view, int row, int column, bool atCheckBox) {
   const double x = atCheckBox ? cell.x + 9 : cell.x + cell.width / 2.0;
   const double y = cell.y + cell.height / 2.0;
   GdkWindow* bin = gtk_tree_view_get_bin_window(view);
-  SendButton(bin, GDK_BUTTON_PRESS, x, y);
-  SendButton(bin, GDK_BUTTON_RELEASE, x, y);
+  SendButtonEvent(bin, GDK_BUTTON_PRESS, x, y);
+  SendButtonEvent(bin, GDK_BUTTON_RELEASE, x, y);
   Pump();
 }
 
 }  // namespace
+
+void SendButtonEvent(GdkWindow* window, GdkEventType type, double x, double y, double xRoot, double yRoot,
+                     guint32 time) {
+  GdkEvent* event = gdk_event_new(type);
+  event->button.window = GDK_WINDOW(g_object_ref(window));
+  event->button.send_event = TRUE;
+  event->button.time = time;
+  event->button.x = x;
+  event->button.y = y;
+  event->button.x_root = xRoot;
+  event->button.y_root = yRoot;
+  event->button.button = 1;
+  event->button.device = gdk_device_get_core_pointer();
+  if (type == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON1_MASK;
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+void SendCloseRequest(GtkWidget* window) {
+  GdkEvent* event = gdk_event_new(GDK_DELETE);
+  event->any.window = GDK_WINDOW(g_object_ref(window->window));
+  event->any.send_event = TRUE;
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
 
 void PressKey(GtkWidget* widget, guint keyval, GdkModifierType state) {
   // Moving the focus into an entry selects its text, so only move it when

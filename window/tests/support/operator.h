@@ -29,6 +29,15 @@ void ClearEntry(GtkWidget* entry);
 void ClickRow(GtkTreeView* view, int row, int column = 1);
 void ClickCheckBox(GtkTreeView* view, int row);
 
+// The window manager's close request for a window (its title-bar close
+// button), as the toolkit hands it on.
+void SendCloseRequest(GtkWidget* window);
+
+// Sends one button-1 press or release to a GDK window at window coordinates
+// (x, y) and root coordinates (xRoot, yRoot).
+void SendButtonEvent(GdkWindow* window, GdkEventType type, double x, double y, double xRoot = 0,
+                     double yRoot = 0, guint32 time = GDK_CURRENT_TIME);
+
 // Puts text on the clipboard as another program would.
 void SetClipboardText(const std::string& text);
 
