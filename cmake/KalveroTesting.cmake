@@ -15,7 +15,9 @@ function(kv_add_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   endif()
   if(T_GUI)
-    add_test(NAME ${name} COMMAND ${KV_WITH_XVFB} $<TARGET_FILE:${name}>)
+    # A cross build's test programs run through its emulator, which goes
+    # between the Xvfb wrapper and the program.
+    add_test(NAME ${name} COMMAND ${KV_WITH_XVFB} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   else()
     include(GoogleTest)
