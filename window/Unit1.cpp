@@ -6,6 +6,7 @@
 #include "window/Unit2.h"
 #include "window/layouts.h"
 #include "window/rental_log.h"
+#include "window/station_cells.h"
 #include "window/timetext.h"
 
 TForm1* Form1 = nullptr;
@@ -15,14 +16,6 @@ runtime::TTextFile LogFile;
 namespace {
 const char* kZeroTime = "00:00:00";
 constexpr int kStationCount = 12;
-
-// Cells of a station row.
-constexpr int kClient = 0;
-constexpr int kStart = 1;
-constexpr int kEnd = 2;
-constexpr int kRemaining = 3;
-constexpr int kConsumed = 4;
-constexpr int kOrdered = 5;
 }  // namespace
 
 THandlerTable TForm1::Handlers() {

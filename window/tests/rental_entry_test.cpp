@@ -8,16 +8,11 @@
 #include <ostream>
 #include <string>
 
+#include "window/station_cells.h"
 #include "window/tests/support/program_fixture.h"
 
 namespace {
 
-constexpr int kClient = 0;
-constexpr int kStart = 1;
-constexpr int kEnd = 2;
-constexpr int kRemaining = 3;
-constexpr int kConsumed = 4;
-constexpr int kOrdered = 5;
 
 const char kHeader[] = "TV,Cliente,Consumido\n";
 

@@ -13,14 +13,11 @@
 #include <vector>
 
 #include "components/application.h"
+#include "window/station_cells.h"
 #include "window/tests/support/program_fixture.h"
 
 namespace {
 
-constexpr int kClient = 0;
-constexpr int kRemaining = 3;
-constexpr int kConsumed = 4;
-constexpr int kOrdered = 5;
 
 const std::string kHeader = "TV,Cliente,Consumido\n";
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "window/station_cells.h"
 #include "window/tests/support/program_fixture.h"
 
 // Reads the main window's private working row.
@@ -19,12 +20,6 @@ struct TForm1Probe {
 
 namespace {
 
-constexpr int kClient = 0;
-constexpr int kStart = 1;
-constexpr int kEnd = 2;
-constexpr int kRemaining = 3;
-constexpr int kConsumed = 4;
-constexpr int kOrdered = 5;
 
 using Trace = std::vector<std::string>;
 
