@@ -11,7 +11,7 @@ set(CMAKE_C_COMPILER gcc)
 set(CMAKE_CXX_COMPILER g++)
 # A 64-bit time_t (and so, as glibc requires with it, 64-bit file offsets):
 # with 32 bits the clock stops working in January 2038.
-set(KV_I386_FLAGS "-m32 -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64")
+set(KV_I386_FLAGS "-m32")
 set(CMAKE_C_FLAGS_INIT "${KV_I386_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "${KV_I386_FLAGS}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-m32")
