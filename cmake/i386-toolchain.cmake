@@ -9,8 +9,8 @@ set(CMAKE_SYSTEM_PROCESSOR i686)
 
 set(CMAKE_C_COMPILER gcc)
 set(CMAKE_CXX_COMPILER g++)
-# A 64-bit time_t (and so, as glibc requires with it, 64-bit file offsets):
-# with 32 bits the clock stops working in January 2038.
+# (64-bit time and file offsets for every 32-bit build are set in the
+# top-level CMakeLists.txt.)
 set(KV_I386_FLAGS "-m32")
 set(CMAKE_C_FLAGS_INIT "${KV_I386_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "${KV_I386_FLAGS}")
