@@ -76,3 +76,20 @@ if [ "$(cat "$binfmt/status")" != enabled ]; then
   need_root "enabling binfmt_misc"
   echo 1 >"$binfmt/status"
 fi
+
+# Fontconfig keeps its font caches per architecture, and the i386 library
+# finds none of the 64-bit ones. Without them every 32-bit start scans all
+# fonts, which under the emulator takes seconds, and a run as an unprivileged
+# user, who may write no cache, scans again each time. Starting the i386
+# library once as root writes its caches into the system cache directory.
+if ! compgen -G '/var/cache/fontconfig/*-le32d4.cache-*' >/dev/null; then
+  need_root "writing the i386 font caches"
+  echo "install-i386: writing the i386 font caches"
+  fcdir=$(mktemp -d)
+  printf '#include <fontconfig/fontconfig.h>\nint main(void) { return FcInit() ? 0 : 1; }\n' >"$fcdir/fcinit.c"
+  # shellcheck disable=SC2046
+  gcc -m32 -o "$fcdir/fcinit" "$fcdir/fcinit.c" \
+    $(PKG_CONFIG_PATH=/usr/lib/i386-linux-gnu/pkgconfig pkg-config --cflags --libs fontconfig)
+  "$fcdir/fcinit"
+  rm -rf "$fcdir"
+fi
