@@ -339,6 +339,56 @@ TEST_F(TickTest, TickLeavesTheWorkingRowOnTheLastStation) {
   EXPECT_EQ(TForm1Probe::CurrentItem(), Row(11));
 }
 
+// ---- What a tick shows ----------------------------------------------------------------
+
+// The pixels of one cell of the list as the X server holds them, after every
+// pending repaint.
+std::vector<guchar> CellPixels(GtkTreeView* view, int row, int column) {
+  gui::Pump();
+  gdk_window_process_all_updates();
+  gdk_flush();
+  GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+  GdkRectangle area;
+  gtk_tree_view_get_cell_area(view, path, gtk_tree_view_get_column(view, column), &area);
+  gtk_tree_path_free(path);
+  GdkPixbuf* picture = gdk_pixbuf_get_from_drawable(nullptr, gtk_tree_view_get_bin_window(view), nullptr, area.x,
+                                                    area.y, 0, 0, area.width, area.height);
+  std::vector<guchar> pixels;
+  if (picture) {
+    const guchar* data = gdk_pixbuf_get_pixels(picture);
+    pixels.assign(data, data + gdk_pixbuf_get_rowstride(picture) * gdk_pixbuf_get_height(picture));
+    g_object_unref(picture);
+  }
+  return pixels;
+}
+
+// The countdown shows on screen at each tick, while the rows keep the height
+// the toolkit gives them (25 pixels under 27-pixel headings, where the
+// operator and the end-to-end runs aim their clicks).
+TEST_F(TickTest, CountdownShowsAtEveryTickInRowsOfUnchangedHeight) {
+  Start();
+  SetRunning(3, "01:00:00", "01:00:00");
+  const std::vector<guchar> before = CellPixels(List(), 3, 1 + kRemaining);
+  const std::vector<guchar> client = CellPixels(List(), 3, 1 + kClient);
+  ASSERT_FALSE(before.empty());
+  Tick();
+  EXPECT_EQ(Cell(3, kRemaining), "00:59:59");
+  EXPECT_NE(CellPixels(List(), 3, 1 + kRemaining), before);
+  EXPECT_EQ(CellPixels(List(), 3, 1 + kClient), client);
+
+  int headingX = 0, headingHeight = 0;
+  gtk_tree_view_convert_bin_window_to_widget_coords(List(), 0, 0, &headingX, &headingHeight);
+  EXPECT_EQ(headingHeight, 27);
+  for (int n = 0; n < 12; ++n) {
+    GtkTreePath* path = gtk_tree_path_new_from_indices(n, -1);
+    GdkRectangle area;
+    gtk_tree_view_get_background_area(List(), path, nullptr, &area);
+    gtk_tree_path_free(path);
+    EXPECT_EQ(area.y, 25 * n) << "station " << n;
+    EXPECT_EQ(area.height, 25) << "station " << n;
+  }
+}
+
 // ---- The notice window ------------------------------------------------------------
 
 // The toplevel window that the X server finds at a point of the screen.
