@@ -54,7 +54,27 @@ std::string TListItem::SubItem(int index) const {
 void TListItem::SetSubItem(int index, const std::string& text) {
   const int column = StoreColumn(index);
   GtkTreeIter iter = Iter();
+  GtkTreeView* view = owner_->TreeView();
+  GtkTreeViewColumn* shownIn = gtk_tree_view_get_column(view, index + 1);  // sub-item n shows in column n + 1
+  if (!shownIn || !gtk_tree_view_get_fixed_height_mode(view)) {
+    gtk_list_store_set(owner_->Store(), &iter, column, text.c_str(), -1);
+    return;
+  }
+  // Rows of one fixed height need no re-measuring, and the view would repaint
+  // the whole row for one changed text: it is kept from hearing of the change,
+  // and only the cell is repainted.
+  static const guint rowChanged = g_signal_lookup("row-changed", GTK_TYPE_TREE_MODEL);
+  const auto viewsHandler = static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA);
+  g_signal_handlers_block_matched(owner_->Store(), viewsHandler, rowChanged, 0, nullptr, nullptr, view);
   gtk_list_store_set(owner_->Store(), &iter, column, text.c_str(), -1);
+  g_signal_handlers_unblock_matched(owner_->Store(), viewsHandler, rowChanged, 0, nullptr, nullptr, view);
+  if (GdkWindow* bin = gtk_tree_view_get_bin_window(view)) {
+    GtkTreePath* path = gtk_tree_path_new_from_indices(index_, -1);
+    GdkRectangle area;
+    gtk_tree_view_get_background_area(view, path, shownIn, &area);
+    gtk_tree_path_free(path);
+    gdk_window_invalidate_rect(bin, &area, FALSE);
+  }
 }
 
 void TListItem::AddSubItem(const std::string& text) {

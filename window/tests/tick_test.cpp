@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "window/station_cells.h"
+#include "window/tests/support/cell_pixels.h"
 #include "window/tests/support/program_fixture.h"
 
 // Reads the main window's private working row.
@@ -341,40 +342,22 @@ TEST_F(TickTest, TickLeavesTheWorkingRowOnTheLastStation) {
 
 // ---- What a tick shows ----------------------------------------------------------------
 
-// The pixels of one cell of the list as the X server holds them, after every
-// pending repaint.
-std::vector<guchar> CellPixels(GtkTreeView* view, int row, int column) {
-  gui::Pump();
-  gdk_window_process_all_updates();
-  gdk_flush();
-  GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
-  GdkRectangle area;
-  gtk_tree_view_get_cell_area(view, path, gtk_tree_view_get_column(view, column), &area);
-  gtk_tree_path_free(path);
-  GdkPixbuf* picture = gdk_pixbuf_get_from_drawable(nullptr, gtk_tree_view_get_bin_window(view), nullptr, area.x,
-                                                    area.y, 0, 0, area.width, area.height);
-  std::vector<guchar> pixels;
-  if (picture) {
-    const guchar* data = gdk_pixbuf_get_pixels(picture);
-    pixels.assign(data, data + gdk_pixbuf_get_rowstride(picture) * gdk_pixbuf_get_height(picture));
-    g_object_unref(picture);
-  }
-  return pixels;
-}
-
 // The countdown shows on screen at each tick, while the rows keep the height
 // the toolkit gives them (25 pixels under 27-pixel headings, where the
 // operator and the end-to-end runs aim their clicks).
 TEST_F(TickTest, CountdownShowsAtEveryTickInRowsOfUnchangedHeight) {
   Start();
-  SetRunning(3, "01:00:00", "01:00:00");
-  const std::vector<guchar> before = CellPixels(List(), 3, 1 + kRemaining);
-  const std::vector<guchar> client = CellPixels(List(), 3, 1 + kClient);
-  ASSERT_FALSE(before.empty());
+  SetRunning(3, "01:00:00", "00:59:00");
+  const std::vector<guchar> remaining = gui::CellPixels(List(), 3, 1 + kRemaining);
+  const std::vector<guchar> consumed = gui::CellPixels(List(), 3, 1 + kConsumed);
+  const std::vector<guchar> client = gui::CellPixels(List(), 3, 1 + kClient);
+  ASSERT_FALSE(remaining.empty());
   Tick();
-  EXPECT_EQ(Cell(3, kRemaining), "00:59:59");
-  EXPECT_NE(CellPixels(List(), 3, 1 + kRemaining), before);
-  EXPECT_EQ(CellPixels(List(), 3, 1 + kClient), client);
+  ASSERT_EQ(Cell(3, kRemaining), "00:58:59");
+  ASSERT_EQ(Cell(3, kConsumed), "00:01:00");
+  EXPECT_NE(gui::CellPixels(List(), 3, 1 + kRemaining), remaining);
+  EXPECT_NE(gui::CellPixels(List(), 3, 1 + kConsumed), consumed);
+  EXPECT_EQ(gui::CellPixels(List(), 3, 1 + kClient), client);
 
   int headingX = 0, headingHeight = 0;
   gtk_tree_view_convert_bin_window_to_widget_coords(List(), 0, 0, &headingX, &headingHeight);
