@@ -21,61 +21,36 @@ constexpr int kTicksPerRefill = 10000;
 
 BenchProgram* program = nullptr;
 
-void Report(benchmark::State& state) {
+// Ticks with every station running or with none. Every kTicksPerRefill ticks,
+// outside the timing, the stations are set up afresh (rentals refilled, the
+// port's trace emptied, the toolkit's work drained).
+void Ticks(benchmark::State& state, bool allRunning, bool whole) {
+  const auto setUp = [allRunning] { allRunning ? program->RunAllStations() : program->StopAllStations(); };
+  setUp();
+  int ticks = 0;
+  for (auto _ : state) {
+    program->Tick();
+    if (whole) BenchProgram::Drain();
+    if (++ticks == kTicksPerRefill) {
+      state.PauseTiming();
+      setUp();
+      ticks = 0;
+      state.ResumeTiming();
+    }
+  }
   state.counters["data"] = program->Port().Data();
   state.counters["control"] = program->Port().Control();
 }
 
 // Only the handler: what the toolkit does with its cell writes is left
 // pending, and drained only at a refill, outside the timing.
-void BM_TickHandlerOnlyAllTwelveRunning(benchmark::State& state) {
-  program->RunAllStations();
-  int ticks = 0;
-  for (auto _ : state) {
-    program->Tick();
-    if (++ticks == kTicksPerRefill) {
-      state.PauseTiming();
-      program->RunAllStations();
-      ticks = 0;
-      state.ResumeTiming();
-    }
-  }
-  Report(state);
-}
+void BM_TickHandlerOnlyAllTwelveRunning(benchmark::State& state) { Ticks(state, true, false); }
 BENCHMARK(BM_TickHandlerOnlyAllTwelveRunning);
 
-void BM_WholeTickAllTwelveRunning(benchmark::State& state) {
-  program->RunAllStations();
-  int ticks = 0;
-  for (auto _ : state) {
-    program->Tick();
-    BenchProgram::Drain();
-    if (++ticks == kTicksPerRefill) {
-      state.PauseTiming();
-      program->RunAllStations();
-      ticks = 0;
-      state.ResumeTiming();
-    }
-  }
-  Report(state);
-}
+void BM_WholeTickAllTwelveRunning(benchmark::State& state) { Ticks(state, true, true); }
 BENCHMARK(BM_WholeTickAllTwelveRunning);
 
-void BM_WholeTickNoneRunning(benchmark::State& state) {
-  program->StopAllStations();
-  int ticks = 0;
-  for (auto _ : state) {
-    program->Tick();
-    BenchProgram::Drain();
-    if (++ticks == kTicksPerRefill) {
-      state.PauseTiming();
-      program->Port().ClearTrace();
-      ticks = 0;
-      state.ResumeTiming();
-    }
-  }
-  Report(state);
-}
+void BM_WholeTickNoneRunning(benchmark::State& state) { Ticks(state, false, true); }
 BENCHMARK(BM_WholeTickNoneRunning);
 
 void BM_TimeTextToMs(benchmark::State& state) {
