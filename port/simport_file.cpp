@@ -147,20 +147,25 @@ class FilePort : public Backend {
     char line[16];
     const int length = std::snprintf(line, sizeof line, "%02x %02x %02x\n", unsigned{sim_.Data()},
                                       unsigned{sim_.Status()}, unsigned{sim_.Control()});
-    bool fresh = false;
     if (regsFd_ < 0) {
       regsFd_ = ::open(kRegsFile, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
       if (regsFd_ < 0) {
         Complain("open", kRegsFile);
         return;
       }
-      fresh = true;
+      regsToTrim_ = true;
     }
     if (::pwrite(regsFd_, line, static_cast<size_t>(length), 0) != length) {
       Complain("write", kRegsFile);
       return;
     }
-    if (fresh && ::ftruncate(regsFd_, length) != 0) Complain("truncate", kRegsFile);
+    if (regsToTrim_) {
+      if (::ftruncate(regsFd_, length) == 0) {
+        regsToTrim_ = false;
+      } else {
+        Complain("truncate", kRegsFile);
+      }
+    }
   }
 
   // The simulated port holds the one line of the call just made.
@@ -184,6 +189,7 @@ class FilePort : public Backend {
   SimulatedParallelPort sim_;
   int traceFd_ = -1;
   int regsFd_ = -1;
+  bool regsToTrim_ = false;  // the open file may still be longer than one line
 };
 
 }  // namespace

@@ -199,6 +199,24 @@ TEST_P(SimportRegsTest, ReadsOnlyTheLineItWritesAndElseSaysSoAndStartsAtZero) {
 INSTANTIATE_TEST_SUITE_P(Files, SimportRegsTest, ::testing::ValuesIn(kRegsCases),
                          [](const ::testing::TestParamInfo<RegsCase>& info) { return std::string(info.param.name); });
 
+// On a full device every failed write is named on standard error, once per
+// write, and the port goes on working.
+TEST_F(SimportFileTest, FullDeviceNamesEveryFailedWriteAndThePortWorksOn) {
+  ASSERT_EQ(symlink("/dev/full", "simport.trace"), 0);
+  ::testing::internal::CaptureStderr();
+  {
+    TPortIntf port;
+    EXPECT_EQ(port.Status, 0);
+    ASSERT_EQ(symlink("/dev/full", "simport.regs"), 0);
+    port.WritePort(0x37A, 0x0B);
+    EXPECT_EQ(port.ReadPort(0x37A), 0x0B);
+  }
+  const std::string traceFull = "kalvero-simport: cannot write simport.trace: No space left on device\n";
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            traceFull + "kalvero-simport: cannot write simport.regs: No space left on device\n" + traceFull +
+                traceFull + traceFull);
+}
+
 // Killed without any chance to flush, the program leaves every line it traced
 // and the register line of its last write on disk.
 TEST_F(SimportFileTest, KilledProgramLeavesEveryTraceLineAndTheLastRegisters) {
