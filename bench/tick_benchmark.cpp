@@ -1,70 +1,57 @@
 // Run: scripts/with-xvfb.sh build/bench/kalvero_benchmarks
 //
-// The program is started in this process as the GUI tests start it: in a
-// temporary program directory, on a simulated parallel port, with the main
-// window shown and its timer stopped, so that each benchmark iteration is
-// one tick called directly.
+// One tick of the main window on the simulated port, measured two ways: the
+// handler alone, and the whole tick, that is the handler and then all the
+// toolkit work it sets off (re-measuring rows, repainting the shown window)
+// drained inside the timed iteration. The whole tick is what a second of the
+// running program costs.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
-#include "components/application.h"
-#include "port/portio.h"
-#include "port/simulated_port.h"
-#include "runtime/program_path.h"
-#include "window/Unit1.h"
-#include "window/Unit2.h"
+#include "bench/bench_program.h"
 #include "window/timetext.h"
 
 namespace {
 
-constexpr int kRemaining = 3;
-constexpr int kOrdered = 5;
-// A full day less a second: far more ticks than one refill period.
-const char* kLongRental = "23:59:59";
+// Ticks between two refills of the rentals, well inside their length.
 constexpr int kTicksPerRefill = 10000;
 
-SimulatedParallelPort port;
+BenchProgram* program = nullptr;
 
-void PumpEvents() {
-  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-}
-
-// Every station running with a long rental, its line already on, and the
-// port's trace emptied.
-void RunAllTwelve() {
-  for (int n = 0; n < Form1->ListView1->Count(); ++n) {
-    TListItem* row = Form1->ListView1->Item(n);
-    row->SetSubItem(kOrdered, kLongRental);
-    row->SetSubItem(kRemaining, kLongRental);
-    row->SetChecked(true);
-  }
-  Form1->Actualizar_Execute(Form1->Timer1);
-  PumpEvents();
-  port.ClearTrace();
-}
-
-void BM_TickAllTwelveRunning(benchmark::State& state) {
-  RunAllTwelve();
+// Ticks with every station running or with none. Every kTicksPerRefill ticks,
+// outside the timing, the stations are set up afresh (rentals refilled, the
+// port's trace emptied, the toolkit's work drained).
+void Ticks(benchmark::State& state, bool allRunning, bool whole) {
+  const auto setUp = [allRunning] { allRunning ? program->RunAllStations() : program->StopAllStations(); };
+  setUp();
   int ticks = 0;
   for (auto _ : state) {
-    Form1->Actualizar_Execute(Form1->Timer1);
+    program->Tick();
+    if (whole) BenchProgram::Drain();
     if (++ticks == kTicksPerRefill) {
       state.PauseTiming();
-      RunAllTwelve();
+      setUp();
       ticks = 0;
       state.ResumeTiming();
     }
   }
-  state.counters["data"] = port.Data();
-  state.counters["control"] = port.Control();
+  state.counters["data"] = program->Port().Data();
+  state.counters["control"] = program->Port().Control();
 }
-BENCHMARK(BM_TickAllTwelveRunning);
+
+// Only the handler: what the toolkit does with its cell writes is left
+// pending, and drained only at a refill, outside the timing.
+void BM_TickHandlerOnlyAllTwelveRunning(benchmark::State& state) { Ticks(state, true, false); }
+BENCHMARK(BM_TickHandlerOnlyAllTwelveRunning);
+
+void BM_WholeTickAllTwelveRunning(benchmark::State& state) { Ticks(state, true, true); }
+BENCHMARK(BM_WholeTickAllTwelveRunning);
+
+void BM_WholeTickNoneRunning(benchmark::State& state) { Ticks(state, false, true); }
+BENCHMARK(BM_WholeTickNoneRunning);
 
 void BM_TimeTextToMs(benchmark::State& state) {
   std::string text = "12:30:45";
@@ -87,36 +74,11 @@ BENCHMARK(BM_MsToTimeText);
 }  // namespace
 
 int main(int argc, char** argv) {
-  char pattern[] = "/tmp/kalvero-bench-XXXXXX";
-  if (!mkdtemp(pattern)) {
-    std::perror("kalvero_benchmarks: temporary program directory");
-    return 1;
-  }
-  const std::string dir = pattern;
-  const std::filesystem::path startDir = std::filesystem::current_path();
-  runtime::SetProgramFilePathForTesting(dir + "/kalvero");
-  portio::Install(&port);
-
-  Application->Setup(&argc, &argv);
+  BenchProgram started(&argc, &argv);
+  program = &started;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-
-  Unit2Initialization();
-  Unit1Initialization();
-  Application->AddFinalizer(Unit1Finalization);
-  Application->CreateForm(Form1);
-  Application->CreateForm(Form2);
-  Form1->Timer1->SetEnabled(false);
-  Form1->Show();
-  PumpEvents();
-
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-
-  const int status = Application->Finish();
-  portio::Install(nullptr);
-  std::filesystem::current_path(startDir);
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
-  return status;
+  return 0;
 }

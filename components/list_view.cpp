@@ -54,7 +54,27 @@ std::string TListItem::SubItem(int index) const {
 void TListItem::SetSubItem(int index, const std::string& text) {
   const int column = StoreColumn(index);
   GtkTreeIter iter = Iter();
+  GtkTreeView* view = owner_->TreeView();
+  GtkTreeViewColumn* shownIn = gtk_tree_view_get_column(view, index + 1);  // sub-item n shows in column n + 1
+  const gulong viewsHandler = owner_->ViewRowChangedHandler();
+  if (!shownIn || !viewsHandler || !gtk_tree_view_get_fixed_height_mode(view)) {
+    gtk_list_store_set(owner_->Store(), &iter, column, text.c_str(), -1);
+    return;
+  }
+  // Rows of one fixed height need no re-measuring, and the view would repaint
+  // the whole row for one changed text: its own handler is kept from hearing
+  // of the change (other listeners still hear of it), and only the cell is
+  // repainted.
+  g_signal_handler_block(owner_->Store(), viewsHandler);
   gtk_list_store_set(owner_->Store(), &iter, column, text.c_str(), -1);
+  g_signal_handler_unblock(owner_->Store(), viewsHandler);
+  if (GdkWindow* bin = gtk_tree_view_get_bin_window(view)) {
+    GtkTreePath* path = gtk_tree_path_new_from_indices(index_, -1);
+    GdkRectangle area;
+    gtk_tree_view_get_background_area(view, path, shownIn, &area);
+    gtk_tree_path_free(path);
+    gdk_window_invalidate_rect(bin, &area, FALSE);
+  }
 }
 
 void TListItem::AddSubItem(const std::string& text) {
@@ -97,6 +117,12 @@ TListView::TListView(std::string name, GObject* object, TForm* owner)
     : TLayoutComponent(std::move(name), object, owner) {
   store_ = GTK_LIST_STORE(gtk_tree_view_get_model(TreeView()));
   if (!store_) throw std::invalid_argument(Name() + " has no list store");
+  // The view connected to its model when the model was set, before anything
+  // else could listen on the view's behalf, so the first handler with the
+  // view as its data is the view's own.
+  viewRowChanged_ = g_signal_handler_find(store_, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+                                          g_signal_lookup("row-changed", GTK_TYPE_TREE_MODEL), 0, nullptr, nullptr,
+                                          TreeView());
   GtkTreeSelection* selection = gtk_tree_view_get_selection(TreeView());
   gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
   Connect(selection, "changed", G_CALLBACK(OnSelectionChanged), this);

@@ -58,6 +58,8 @@ class TListView : public TLayoutComponent {
 
   GtkTreeView* TreeView() const { return GTK_TREE_VIEW(Widget()); }
   GtkListStore* Store() const { return store_; }
+  // The tree view's own handler of the store's row changes (0 if not found).
+  gulong ViewRowChangedHandler() const { return viewRowChanged_; }
 
  private:
   static void OnSelectionChanged(GtkTreeSelection*, gpointer self);
@@ -66,6 +68,7 @@ class TListView : public TLayoutComponent {
   void SelectionChanged();
 
   GtkListStore* store_;
+  gulong viewRowChanged_ = 0;
   std::vector<std::unique_ptr<TListItem>> items_;
   TListItem* lastSelected_ = nullptr;
   TLVSelectItemEvent onSelectItem_;

@@ -91,6 +91,7 @@ const char* Form1Layout() {
                             <property name="headers-clickable">False</property>
                             <property name="reorderable">False</property>
                             <property name="enable-search">False</property>
+                            <property name="fixed-height-mode">True</property>
                             <signal name="OnSelectItem" handler="ListView1SelectItem"/>
                             <child>
                               <object class="GtkTreeViewColumn" id="ListView1Column0">

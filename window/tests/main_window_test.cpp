@@ -9,6 +9,7 @@
 #include "components/application.h"
 #include "components/layouts.h"
 #include "window/layouts.h"
+#include "window/tests/support/cell_pixels.h"
 #include "window/tests/support/program_fixture.h"
 
 namespace {
@@ -206,6 +207,28 @@ TEST_F(SelectionTest, ClickingACheckBoxTicksAndUnticksTheReadOnlyRow) {
   EXPECT_FALSE(Row(6)->Checked());
   EXPECT_EQ(Cell(6, 0), "Cliente");
 }
+
+// A changed cell shows its new text at once, in its own column and nowhere
+// else in the row; the caption and check box stay as they were.
+class CellShowsTest : public ProgramTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CellShowsTest, NewTextShowsAtOnceInItsOwnColumnOnly) {
+  Start();
+  const int cell = GetParam();
+  std::vector<std::vector<guchar>> before;
+  for (int column = 0; column <= 6; ++column) before.push_back(gui::CellPixels(List(), 5, column));
+  ASSERT_FALSE(before[0].empty());
+  Row(5)->SetSubItem(cell, cell == 0 ? "Zoe" : "12:34:56");
+  for (int column = 0; column <= 6; ++column) {
+    if (column == cell + 1) {
+      EXPECT_NE(gui::CellPixels(List(), 5, column), before[static_cast<size_t>(column)]) << "column " << column;
+    } else {
+      EXPECT_EQ(gui::CellPixels(List(), 5, column), before[static_cast<size_t>(column)]) << "column " << column;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, CellShowsTest, ::testing::Range(0, 6));
 
 struct FieldCase {
   const char* name;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "window/station_cells.h"
+#include "window/tests/support/cell_pixels.h"
 #include "window/tests/support/program_fixture.h"
 
 // Reads the main window's private working row.
@@ -337,6 +338,38 @@ TEST_F(TickTest, TickLeavesTheWorkingRowOnTheLastStation) {
   ASSERT_EQ(TForm1Probe::CurrentItem(), Row(4));
   Tick();
   EXPECT_EQ(TForm1Probe::CurrentItem(), Row(11));
+}
+
+// ---- What a tick shows ----------------------------------------------------------------
+
+// The countdown shows on screen at each tick, while the rows keep the height
+// the toolkit gives them (25 pixels under 27-pixel headings, where the
+// operator and the end-to-end runs aim their clicks).
+TEST_F(TickTest, CountdownShowsAtEveryTickInRowsOfUnchangedHeight) {
+  Start();
+  SetRunning(3, "01:00:00", "00:59:00");
+  const std::vector<guchar> remaining = gui::CellPixels(List(), 3, 1 + kRemaining);
+  const std::vector<guchar> consumed = gui::CellPixels(List(), 3, 1 + kConsumed);
+  const std::vector<guchar> client = gui::CellPixels(List(), 3, 1 + kClient);
+  ASSERT_FALSE(remaining.empty());
+  Tick();
+  ASSERT_EQ(Cell(3, kRemaining), "00:58:59");
+  ASSERT_EQ(Cell(3, kConsumed), "00:01:00");
+  EXPECT_NE(gui::CellPixels(List(), 3, 1 + kRemaining), remaining);
+  EXPECT_NE(gui::CellPixels(List(), 3, 1 + kConsumed), consumed);
+  EXPECT_EQ(gui::CellPixels(List(), 3, 1 + kClient), client);
+
+  int headingX = 0, headingHeight = 0;
+  gtk_tree_view_convert_bin_window_to_widget_coords(List(), 0, 0, &headingX, &headingHeight);
+  EXPECT_EQ(headingHeight, 27);
+  for (int n = 0; n < 12; ++n) {
+    GtkTreePath* path = gtk_tree_path_new_from_indices(n, -1);
+    GdkRectangle area;
+    gtk_tree_view_get_background_area(List(), path, nullptr, &area);
+    gtk_tree_path_free(path);
+    EXPECT_EQ(area.y, 25 * n) << "station " << n;
+    EXPECT_EQ(area.height, 25) << "station " << n;
+  }
 }
 
 // ---- The notice window ------------------------------------------------------------
