@@ -207,6 +207,16 @@ TEST_F(SelectionTest, ClickingACheckBoxTicksAndUnticksTheReadOnlyRow) {
   EXPECT_EQ(Cell(6, 0), "Cliente");
 }
 
+TEST_F(SelectionTest, SpaceTicksAndUnticksTheFocusedRowAfterAClickBesideItsBox) {
+  gui::ClickRow(List(), 4, 0);  // on the number: selects only
+  ASSERT_TRUE(Row(4)->Selected());
+  ASSERT_FALSE(Row(4)->Checked());
+  gui::PressKey(GTK_WIDGET(List()), GDK_space);
+  EXPECT_TRUE(Row(4)->Checked());
+  gui::PressKey(GTK_WIDGET(List()), GDK_space);
+  EXPECT_FALSE(Row(4)->Checked());
+}
+
 struct FieldCase {
   const char* name;
   bool duration;  // else the client field
