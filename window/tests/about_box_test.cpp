@@ -237,6 +237,21 @@ TEST_F(AboutBoxTest, FirstOpeningShowsTheCaptionAndTheSevenLines) {
   EXPECT_TRUE(gtk_widget_get_mapped(label));
   EXPECT_EQ(label->allocation.x, 8);
   EXPECT_EQ(label->allocation.y, 8);
+
+  // Every line is seen whole: the text fits in the label, and the label lies
+  // inside the box's 293 x 190 client area with a margin on the right as wide
+  // as the one on the left, above "Cerrar".
+  PangoRectangle ink;
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(layout, &ink, &logical);
+  EXPECT_LE(logical.width, label->allocation.width);
+  EXPECT_LE(logical.height, label->allocation.height);
+  GtkWidget* area = gtk_bin_get_child(GTK_BIN(Box()));
+  EXPECT_EQ(area->allocation.width, 293);
+  EXPECT_EQ(area->allocation.height, 190);
+  EXPECT_LE(label->allocation.x + label->allocation.width, 293 - 8)
+      << "the label is " << label->allocation.width << " wide";
+  EXPECT_LE(label->allocation.y + label->allocation.height, Cerrar()->allocation.y);
 }
 
 // The menu bar is left as before the click: no entry highlighted, no grab
