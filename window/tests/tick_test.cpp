@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -498,6 +499,40 @@ TEST_F(NoticeTest, IsABorderlessBoxWithTitleAndText) {
   EXPECT_EQ(Notifier()->Title(), "AVISO :: Kalvero");
   EXPECT_EQ(Notifier()->Text(), "Tiempo finalizado: TV 1");
   EXPECT_EQ(NoticeWindowCount(), 1);
+}
+
+// The notice's icon, the stored 1 x 1 picture, as the screen shows it.
+TEST_F(NoticeTest, ShowsTheStoredIconAtItsTopLeft) {
+  Start();
+  TimeUp(1);
+  ASSERT_TRUE(Notifier()->Visible());
+  GtkWidget* window = Notifier()->Window();
+  ASSERT_TRUE(gui::PumpUntil([window] { return gtk_widget_get_mapped(window); }));
+  std::vector<GtkWidget*> images;
+  std::function<void(GtkWidget*)> collect = [&](GtkWidget* w) {
+    if (GTK_IS_IMAGE(w)) images.push_back(w);
+    if (GTK_IS_CONTAINER(w)) gtk_container_foreach(GTK_CONTAINER(w), [](GtkWidget* c, gpointer f) {
+        (*static_cast<std::function<void(GtkWidget*)>*>(f))(c);
+      }, &collect);
+  };
+  collect(window);
+  ASSERT_EQ(images.size(), 1u);
+  GtkWidget* icon = images[0];
+  ASSERT_EQ(gtk_image_get_storage_type(GTK_IMAGE(icon)), GTK_IMAGE_PIXBUF) << "the picture was not decoded";
+  EXPECT_EQ(icon->allocation.width, 1);
+  EXPECT_EQ(icon->allocation.height, 1);
+
+  gui::Pump();
+  gdk_window_process_all_updates();
+  gdk_display_sync(gdk_display_get_default());
+  gint dx = 0;
+  gint dy = 0;
+  ASSERT_TRUE(gtk_widget_translate_coordinates(icon, window, 0, 0, &dx, &dy));
+  GdkPixbuf* shot = gdk_pixbuf_get_from_drawable(nullptr, NoticeGdkWindow(), nullptr, dx, dy, 0, 0, 1, 1);
+  ASSERT_NE(shot, nullptr);
+  const guchar* p = gdk_pixbuf_get_pixels(shot);
+  EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{169, 157, 188}));
+  g_object_unref(shot);
 }
 
 TEST_F(NoticeTest, LaterTimeUpReplacesTheTextAndRaisesTheOneWindow) {
