@@ -58,7 +58,7 @@ wait_until 5 "the notice to hide when clicked" eval '! notice_shown'
 
 # One ordinary click on "Acerca de": the box opens at once, and the very next
 # click, on a row, selects it (the rental goes to that row).
-click_in_window "$ACERCA_DE_X" "$ACERCA_DE_Y"
+click_acerca_de
 wait_until 2 "the About box after one click on Acerca de" about_box_shown
 rent 5 "Eva" "00:10:00" "out 0x378 0x24"
 close_about_box
@@ -75,7 +75,7 @@ close_about_box
 
 # The keyboard: F10, Right, Return in the main window.
 click_in_window 320 442  # the status bar, to give the main window the keyboard
-wait_until 5 "the main window to be active" eval '[ "$(xdotool getactivewindow 2>/dev/null)" = "$MAIN_WINDOW" ]'
+wait_until 5 "the main window to be active" main_window_active
 xdotool key F10 Right Return
 wait_until 5 "the About box after F10, Right, Return" about_box_shown
 

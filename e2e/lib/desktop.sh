@@ -275,6 +275,11 @@ expect_quiet_ticks() {
   fi
 }
 
+# click_acerca_de: one click on "Acerca de" in the menu bar.
+click_acerca_de() { click_in_window "$ACERCA_DE_X" "$ACERCA_DE_Y"; }
+
+main_window_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$MAIN_WINDOW" ]; }
+
 # The About box, by its caption.
 about_box_shown() {
   ABOUT_BOX=$(xdotool search --onlyvisible --name '^Acerca de Kalvero$' 2>/dev/null | head -n 1)
