@@ -456,21 +456,6 @@ int NoticeWindowCount() {
   return count;
 }
 
-// Clicks the screen where the X server would deliver a real click: the
-// innermost window at that point gets the press and the release.
-void ClickScreenAt(int x, int y) {
-  gdk_display_warp_pointer(gdk_display_get_default(), gdk_screen_get_default(), x, y);
-  gdk_display_sync(gdk_display_get_default());
-  gint wx = 0;
-  gint wy = 0;
-  GdkWindow* target = gdk_window_at_pointer(&wx, &wy);
-  ASSERT_NE(target, nullptr);
-  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-    gui::SendButtonEvent(target, type, wx, wy, x, y);
-  }
-  gui::Pump();
-}
-
 class NoticeTest : public TickTest {
  protected:
   // The next tick runs station's time out: its box is ticked with nothing left.
@@ -577,7 +562,7 @@ TEST_F(NoticeTest, StaysUntilClickedAndComesBackAtTheNextTimeUp) {
   int x = 0;
   int y = 0;
   NoticeOrigin(&x, &y);
-  ClickScreenAt(x + 100, y + 50);
+  gui::ClickScreenAt(x + 100, y + 50);
   EXPECT_FALSE(Notifier()->Visible());
 
   TimeUp(2);

@@ -125,35 +125,35 @@ void ClickAt(GdkWindow* window, double x, double y) {
   Pump();
 }
 
+void ClickScreenAt(int rootX, int rootY) {
+  GdkDisplay* display = gdk_display_get_default();
+  gdk_display_warp_pointer(display, gdk_screen_get_default(), rootX, rootY);
+  gdk_display_sync(display);
+  gint x = 0;
+  gint y = 0;
+  GdkWindow* target = gdk_window_at_pointer(&x, &y);
+  if (target) ClickAt(target, x, y);
+}
+
 void ClickWidget(GtkWidget* widget) {
   Pump();
   GtkWidget* holder = widget;
   while (holder && (!gtk_widget_get_has_window(holder) || !holder->window)) holder = gtk_widget_get_parent(holder);
   GdkWindow* window = holder ? holder->window : widget->window;
-  double x = widget->allocation.width / 2.0;
-  double y = widget->allocation.height / 2.0;
+  gint x = widget->allocation.width / 2;
+  gint y = widget->allocation.height / 2;
   if (holder != widget) {
     // A widget without a window of its own draws in its parent's, at its
     // allocation.
     x += widget->allocation.x;
     y += widget->allocation.y;
   }
-  // An input-only window over the widget (a button's, a menu entry's) takes
-  // the click where the X server would deliver it.
-  gint wx = 0;
-  gint wy = 0;
   gint originX = 0;
   gint originY = 0;
   gdk_window_get_origin(window, &originX, &originY);
-  gdk_display_warp_pointer(gtk_widget_get_display(widget), gtk_widget_get_screen(widget),
-                           originX + static_cast<gint>(x), originY + static_cast<gint>(y));
-  gdk_display_sync(gtk_widget_get_display(widget));
-  GdkWindow* target = gdk_window_at_pointer(&wx, &wy);
-  if (target) {
-    ClickAt(target, wx, wy);
-  } else {
-    ClickAt(window, x, y);
-  }
+  // An input-only window over the widget (a button's, a menu entry's) takes
+  // the click, as the X server would deliver it.
+  ClickScreenAt(originX + x, originY + y);
 }
 
 namespace {

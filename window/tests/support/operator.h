@@ -28,7 +28,9 @@ void ClearEntry(GtkWidget* entry);
 // spot, then button 1 is pressed and released at once, both events stamped
 // with the server's time. (x, y) are in the window's coordinates.
 void ClickAt(GdkWindow* window, double x, double y);
-// The same at the middle of a widget.
+// The same where the X server would deliver a click at a point of the
+// screen: the innermost window there gets it. And at the middle of a widget.
+void ClickScreenAt(int rootX, int rootY);
 void ClickWidget(GtkWidget* widget);
 
 // Column 0 of a list row as it is drawn on the screen, in the coordinates of
