@@ -199,14 +199,6 @@ TEST_F(SelectionTest, MovingTheSelectionReportsBothRowsAndEndsWithTheNewOne) {
   EXPECT_EQ(Cell(9, 5), "00:30:00");
 }
 
-TEST_F(SelectionTest, ClickingACheckBoxTicksAndUnticksTheReadOnlyRow) {
-  gui::ClickCheckBox(List(), 6);
-  EXPECT_TRUE(Row(6)->Checked());
-  gui::ClickCheckBox(List(), 6);
-  EXPECT_FALSE(Row(6)->Checked());
-  EXPECT_EQ(Cell(6, 0), "Cliente");
-}
-
 TEST_F(SelectionTest, SpaceTicksAndUnticksTheFocusedRowAfterAClickBesideItsBox) {
   gui::ClickRow(List(), 4, 0);  // on the number: selects only
   ASSERT_TRUE(Row(4)->Selected());
@@ -215,6 +207,14 @@ TEST_F(SelectionTest, SpaceTicksAndUnticksTheFocusedRowAfterAClickBesideItsBox) 
   EXPECT_TRUE(Row(4)->Checked());
   gui::PressKey(GTK_WIDGET(List()), GDK_space);
   EXPECT_FALSE(Row(4)->Checked());
+}
+
+TEST_F(SelectionTest, ClickingACheckBoxTicksAndUnticksTheReadOnlyRow) {
+  gui::ClickCheckBox(List(), 6);
+  EXPECT_TRUE(Row(6)->Checked());
+  gui::ClickCheckBox(List(), 6);
+  EXPECT_FALSE(Row(6)->Checked());
+  EXPECT_EQ(Cell(6, 0), "Cliente");
 }
 
 struct FieldCase {
