@@ -104,4 +104,3 @@ if [ "$(cat "$binfmt/status")" != enabled ]; then
   need_root "enabling binfmt_misc"
   echo 1 >"$binfmt/status"
 fi
-
