@@ -1,10 +1,18 @@
 #pragma once
 // Actions: named commands whose OnExecute a window binds by name.
 
+#include <vector>
+
 #include "components/controls.h"
 
+class TAction;
+
+// A list of actions: the actions that its layout gives it as children.
 class TActionList : public TLayoutComponent {
+ public:
   using TLayoutComponent::TLayoutComponent;
+  // The actions it holds, in layout order.
+  std::vector<TAction*> Actions() const;
 };
 
 class TAction : public TLayoutComponent {

@@ -86,6 +86,10 @@ void TApplication::FreeForms() noexcept {
 
 int TApplication::Finish() noexcept {
   FreeForms();
+  // The windows' destruction reaches the X server now, in the order they
+  // were freed; left in the output buffer it would be dropped at the exit,
+  // and the server would remove the windows in an order of its own.
+  if (GdkDisplay* display = gdk_display_get_default()) gdk_display_sync(display);
   int status = 0;
   while (!finalizers_.empty()) {
     auto finalizer = std::move(finalizers_.back());

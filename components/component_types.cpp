@@ -8,6 +8,8 @@
 namespace components {
 namespace {
 
+const char* const kActionListChildren = "action-list-children";
+
 enum class Kind { Int, Bool, String };
 
 struct PropertySpec {
@@ -21,12 +23,50 @@ struct ClassSpec {
   const char* name;
   GType (*parent)();
   std::vector<PropertySpec> properties;
+  // Behaviour of the GTK class that the component changes, if any.
+  void (*classInit)(gpointer klass) = nullptr;
+  // Interfaces the class implements, if any.
+  void (*addInterfaces)(GType type) = nullptr;
 };
 
 // Every control takes part in its parent's tab order.
 const PropertySpec kTabOrder{"tab-order", Kind::Int, -1, nullptr};
 
 GType ObjectType() { return G_TYPE_OBJECT; }
+
+// A panel's client area is its whole extent: its frame's shadow is drawn over
+// the edge and does not push the controls inwards.
+void PanelChildAllocation(GtkFrame* frame, GtkAllocation* allocation) {
+  GtkWidget* widget = GTK_WIDGET(frame);
+  const guint border = gtk_container_get_border_width(GTK_CONTAINER(frame));
+  allocation->x = widget->allocation.x + static_cast<gint>(border);
+  allocation->y = widget->allocation.y + static_cast<gint>(border);
+  allocation->width = MAX(1, widget->allocation.width - 2 * static_cast<gint>(border));
+  allocation->height = MAX(1, widget->allocation.height - 2 * static_cast<gint>(border));
+}
+
+void PanelClassInit(gpointer klass) { GTK_FRAME_CLASS(klass)->compute_child_allocation = PanelChildAllocation; }
+
+// An action list holds the actions that the layout gives it as children, in
+// layout order, under the object data kActionListChildren.
+void ActionListAddChild(GtkBuildable* buildable, GtkBuilder*, GObject* child, const gchar*) {
+  auto* children = static_cast<GPtrArray*>(g_object_get_data(G_OBJECT(buildable), kActionListChildren));
+  if (!children) {
+    children = g_ptr_array_new_with_free_func(g_object_unref);
+    g_object_set_data_full(G_OBJECT(buildable), kActionListChildren, children,
+                           reinterpret_cast<GDestroyNotify>(g_ptr_array_unref));
+  }
+  g_ptr_array_add(children, g_object_ref(child));
+}
+
+void ActionListBuildableInit(gpointer iface, gpointer) {
+  static_cast<GtkBuildableIface*>(iface)->add_child = ActionListAddChild;
+}
+
+void ActionListInterfaces(GType type) {
+  const GInterfaceInfo buildable{ActionListBuildableInit, nullptr, nullptr};
+  g_type_add_interface_static(type, GTK_TYPE_BUILDABLE, &buildable);
+}
 
 std::vector<ClassSpec>& Classes() {
   static std::vector<ClassSpec> classes = {
@@ -38,7 +78,7 @@ std::vector<ClassSpec>& Classes() {
         {"border-icons", Kind::String, 0, "biSystemMenu,biMinimize,biMaximize"},
         {"auto-scroll", Kind::Bool, 0, nullptr}}},
       {"TGroupBox", gtk_frame_get_type, {kTabOrder}},
-      {"TPanel", gtk_frame_get_type, {kTabOrder}},
+      {"TPanel", gtk_frame_get_type, {kTabOrder}, PanelClassInit},
       {"TListView", gtk_tree_view_get_type, {kTabOrder}},
       {"TEdit", gtk_entry_get_type, {kTabOrder}},
       {"TBitBtn", gtk_button_get_type,
@@ -47,7 +87,7 @@ std::vector<ClassSpec>& Classes() {
       {"TStatusBar", gtk_statusbar_get_type, {{"simple-text", Kind::String, 0, ""}}},
       {"TMainMenu", gtk_menu_bar_get_type, {}},
       {"TMenuItem", gtk_menu_item_get_type, {}},
-      {"TActionList", ObjectType, {}},
+      {"TActionList", ObjectType, {}, nullptr, ActionListInterfaces},
       {"TAction", ObjectType, {{"caption", Kind::String, 0, ""}}},
       {"TTimer", ObjectType,
        {{"interval", Kind::Int, 1000, nullptr}, {"enabled", Kind::Bool, 1, nullptr}}},
@@ -104,6 +144,7 @@ void ClassInit(gpointer klass, gpointer data) {
     }
     g_object_class_install_property(objectClass, id++, pspec);
   }
+  if (spec->classInit) spec->classInit(klass);
 }
 
 GType RegisterClass(const ClassSpec& spec) {
@@ -117,7 +158,9 @@ GType RegisterClass(const ClassSpec& spec) {
   info.class_init = ClassInit;
   info.class_data = &spec;
   info.instance_size = static_cast<guint16>(query.instance_size);
-  return g_type_register_static(parent, spec.name, &info, static_cast<GTypeFlags>(0));
+  const GType type = g_type_register_static(parent, spec.name, &info, static_cast<GTypeFlags>(0));
+  if (spec.addInterfaces) spec.addInterfaces(type);
+  return type;
 }
 
 GValue* Stored(GObject* object, const char* name) {
@@ -129,6 +172,14 @@ GParamSpec* Spec(GObject* object, const char* name) {
 }
 
 }  // namespace
+
+std::vector<GObject*> ActionListChildren(GObject* list) {
+  std::vector<GObject*> children;
+  if (auto* array = static_cast<GPtrArray*>(g_object_get_data(list, kActionListChildren))) {
+    for (guint i = 0; i < array->len; ++i) children.push_back(G_OBJECT(g_ptr_array_index(array, i)));
+  }
+  return children;
+}
 
 void RegisterComponentTypes() {
   for (const auto& spec : Classes()) RegisterClass(spec);

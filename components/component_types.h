@@ -7,6 +7,8 @@
 
 #include <glib-object.h>
 
+#include <vector>
+
 namespace components {
 
 // Registers every component class with GObject. Safe to call repeatedly.
@@ -16,5 +18,8 @@ void RegisterComponentTypes();
 int IntProperty(GObject* object, const char* name);
 bool BoolProperty(GObject* object, const char* name);
 const char* StringProperty(GObject* object, const char* name);
+
+// The objects that the layout put into an action list, in layout order.
+std::vector<GObject*> ActionListChildren(GObject* list);
 
 }  // namespace components

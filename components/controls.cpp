@@ -78,6 +78,50 @@ void TBitBtn::OnClicked(GtkButton*, gpointer self) {
   Dispatch([self] { static_cast<TBitBtn*>(self)->Click(); });
 }
 
+TMainMenu::TMainMenu(std::string name, GObject* object, TForm* owner)
+    : TLayoutComponent(std::move(name), object, owner) {
+  Connect(object, "button-press-event", G_CALLBACK(OnButtonPress), this);
+  Connect(object, "button-release-event", G_CALLBACK(OnButtonRelease), this);
+}
+
+namespace {
+
+// The entry of the menu bar that an event came to, or nullptr.
+GtkWidget* EntryOf(GtkWidget* bar, GdkEvent* event) {
+  GtkWidget* widget = gtk_get_event_widget(event);
+  while (widget && widget != bar && gtk_widget_get_parent(widget) != bar) widget = gtk_widget_get_parent(widget);
+  return widget && widget != bar && GTK_IS_MENU_ITEM(widget) ? widget : nullptr;
+}
+
+}  // namespace
+
+gboolean TMainMenu::OnButtonPress(GtkWidget* bar, GdkEventButton* event, gpointer self) {
+  Dispatch([bar, event, self] {
+    static_cast<TMainMenu*>(self)->pressedItem_ =
+        event->type == GDK_BUTTON_PRESS ? EntryOf(bar, reinterpret_cast<GdkEvent*>(event)) : nullptr;
+  });
+  return FALSE;  // the menu bar opens and highlights the entry as usual
+}
+
+gboolean TMainMenu::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
+  bool handled = false;
+  Dispatch([&handled, event, self] { handled = static_cast<TMainMenu*>(self)->Released(*event); });
+  return handled ? TRUE : FALSE;
+}
+
+bool TMainMenu::Released(const GdkEventButton& event) {
+  GtkWidget* pressed = pressedItem_;
+  pressedItem_ = nullptr;
+  GtkMenuShell* bar = GTK_MENU_SHELL(Widget());
+  GdkEventButton copy = event;
+  GtkWidget* entry = EntryOf(Widget(), reinterpret_cast<GdkEvent*>(&copy));
+  if (!bar->active || !entry || entry != pressed || bar->active_menu_item != entry) return false;
+  if (gtk_menu_item_get_submenu(GTK_MENU_ITEM(entry)) || !gtk_widget_is_sensitive(entry)) return false;
+  // Leaves the bar inactive, its grab released, then activates the entry.
+  gtk_menu_shell_activate_item(bar, entry, TRUE);
+  return true;
+}
+
 TMenuItem::TMenuItem(std::string name, GObject* object, TForm* owner)
     : TLayoutComponent(std::move(name), object, owner) {
   Connect(object, "activate", G_CALLBACK(OnActivate), this);

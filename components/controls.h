@@ -32,8 +32,20 @@ class TPanel : public TLayoutComponent {
   using TLayoutComponent::TLayoutComponent;
 };
 
+// The window's menu bar. An ordinary click (press and release on the same
+// entry) on an entry without a submenu runs it at the release and leaves the
+// menu bar inactive; GTK would ignore a release that comes within half a
+// second of the press that opened the bar, and keep the bar and its grab.
 class TMainMenu : public TLayoutComponent {
-  using TLayoutComponent::TLayoutComponent;
+ public:
+  TMainMenu(std::string name, GObject* object, TForm* owner);
+
+ private:
+  static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self);
+  bool Released(const GdkEventButton& event);
+
+  GtkWidget* pressedItem_ = nullptr;
 };
 
 class TLabel : public TLayoutComponent {

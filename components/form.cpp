@@ -157,6 +157,11 @@ TLayoutComponent* TForm::FindComponent(const std::string& name) const {
   return it == byName_.end() ? nullptr : it->second;
 }
 
+TComponent* TForm::ComponentOf(GObject* object) const {
+  auto it = byObject_.find(object);
+  return it == byObject_.end() ? nullptr : it->second;
+}
+
 void TForm::BindEvents() {
   std::vector<SignalBinding> bindings;
   gtk_builder_connect_signals_full(builder_, CollectSignal, &bindings);

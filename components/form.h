@@ -50,6 +50,8 @@ class TForm : public TComponent {
   int ModalResult = 0;
 
   TLayoutComponent* FindComponent(const std::string& name) const;
+  // The component made for an object of the layout, or nullptr.
+  TComponent* ComponentOf(GObject* object) const;
 
  protected:
   // The handlers the window publishes, by name.

@@ -127,17 +127,81 @@ TListView::TListView(std::string name, GObject* object, TForm* owner)
   gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
   Connect(selection, "changed", G_CALLBACK(OnSelectionChanged), this);
   Connect(object, "key-press-event", G_CALLBACK(OnKeyPress), this);
+  Connect(object, "button-press-event", G_CALLBACK(OnButtonPress), this);
   // The check boxes stay clickable although the texts cannot be edited.
   for (int c = 0; c < ColumnCount(); ++c) {
     GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(gtk_tree_view_get_column(TreeView(), c)));
     for (GList* cell = cells; cell; cell = cell->next) {
       if (GTK_IS_CELL_RENDERER_TOGGLE(cell->data)) {
-        g_object_set(cell->data, "activatable", TRUE, nullptr);
+        toggles_.push_back(GTK_CELL_RENDERER(cell->data));
         Connect(cell->data, "toggled", G_CALLBACK(OnToggled), this);
       }
     }
     g_list_free(cells);
   }
+  SetCheckBoxesActivatable(true);
+}
+
+void TListView::SetCheckBoxesActivatable(bool activatable) {
+  for (GtkCellRenderer* toggle : toggles_) g_object_set(toggle, "activatable", activatable ? TRUE : FALSE, nullptr);
+}
+
+// The toggle draws its box of indicator size inside its padding, placed in
+// its share of the column by its alignment.
+bool TListView::BoxArea(GtkTreePath* path, GtkTreeViewColumn* column, GtkCellRenderer* toggle,
+                        GdkRectangle* box) const {
+  gint start = 0;
+  gint width = 0;
+  if (!gtk_tree_view_column_cell_get_position(column, toggle, &start, &width)) return false;
+  GdkRectangle cell;
+  gtk_tree_view_get_cell_area(TreeView(), path, column, &cell);
+  if (cell.height <= 0) return false;
+  GdkRectangle area{cell.x + start, cell.y, width, cell.height};
+  gint xOffset = 0;
+  gint yOffset = 0;
+  gint boxWidth = 0;
+  gint boxHeight = 0;
+  gtk_cell_renderer_get_size(toggle, Widget(), &area, &xOffset, &yOffset, &boxWidth, &boxHeight);
+  gint xpad = 0;
+  gint ypad = 0;
+  gtk_cell_renderer_get_padding(toggle, &xpad, &ypad);
+  box->x = area.x + xOffset + xpad;
+  box->y = area.y + yOffset + ypad;
+  box->width = boxWidth - 2 * xpad;
+  box->height = boxHeight - 2 * ypad;
+  return box->width > 0 && box->height > 0;
+}
+
+// GTK activates a column's only activatable cell wherever the column is
+// clicked, so a click on a row's caption or beside it would tick the box.
+// Each press decides afresh: the box takes the press only when the pointer is
+// inside the box as drawn; the tree view then handles the press as usual (a
+// press anywhere on the row selects it). The keyboard keeps the box
+// activatable for the focused row (Space).
+void TListView::PointerPressed(const GdkEventButton& event) {
+  bool onBox = false;
+  GtkTreePath* path = nullptr;
+  GtkTreeViewColumn* column = nullptr;
+  if (event.window == gtk_tree_view_get_bin_window(TreeView()) &&
+      gtk_tree_view_get_path_at_pos(TreeView(), static_cast<gint>(event.x), static_cast<gint>(event.y), &path,
+                                    &column, nullptr, nullptr)) {
+    GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column));
+    for (GList* cell = cells; cell && !onBox; cell = cell->next) {
+      GdkRectangle box;
+      if (GTK_IS_CELL_RENDERER_TOGGLE(cell->data) &&
+          BoxArea(path, column, GTK_CELL_RENDERER(cell->data), &box)) {
+        onBox = event.x >= box.x && event.x < box.x + box.width && event.y >= box.y && event.y < box.y + box.height;
+      }
+    }
+    g_list_free(cells);
+    gtk_tree_path_free(path);
+  }
+  SetCheckBoxesActivatable(onBox);
+}
+
+gboolean TListView::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+  Dispatch([self, event] { static_cast<TListView*>(self)->PointerPressed(*event); });
+  return FALSE;
 }
 
 void TListView::SetEvent(const std::string& event, const TEventHandler& handler) {
@@ -205,8 +269,10 @@ void TListView::OnToggled(GtkCellRendererToggle*, gchar* path, gpointer self) {
 }
 
 // Enter in the list presses the window's default button, as in the entry
-// fields.
-gboolean TListView::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer) {
+// fields. Keys leave the check boxes activatable, so Space ticks or unticks
+// the focused row as before.
+gboolean TListView::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self) {
+  Dispatch([self] { static_cast<TListView*>(self)->SetCheckBoxesActivatable(true); });
   const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
   if ((event->keyval == GDK_Return || event->keyval == GDK_KP_Enter) && modifiers == 0) {
     GtkWidget* toplevel = gtk_widget_get_toplevel(widget);

@@ -65,8 +65,13 @@ class TListView : public TLayoutComponent {
   static void OnSelectionChanged(GtkTreeSelection*, gpointer self);
   static void OnToggled(GtkCellRendererToggle*, gchar* path, gpointer self);
   static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
+  static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
   void SelectionChanged();
+  void PointerPressed(const GdkEventButton& event);
+  void SetCheckBoxesActivatable(bool activatable);
+  bool BoxArea(GtkTreePath* path, GtkTreeViewColumn* column, GtkCellRenderer* toggle, GdkRectangle* box) const;
 
+  std::vector<GtkCellRenderer*> toggles_;
   GtkListStore* store_;
   gulong viewRowChanged_ = 0;
   std::vector<std::unique_ptr<TListItem>> items_;

@@ -47,6 +47,34 @@ if [ "${#missing[@]}" -ne 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+# The toolkit's i386 image loaders: the cache that lists them is made at
+# install time by the i386 gdk-pixbuf-query-loaders, which a 64-bit kernel
+# without the emulator registered cannot run, so the install may leave it
+# empty; then no 32-bit program can decode a picture (the notice's icon).
+# Made again here, through the emulator, whenever it is empty or missing.
+pixbuf_dir=/usr/lib/i386-linux-gnu/gdk-pixbuf-2.0
+loaders_cache=$pixbuf_dir/2.10.0/loaders.cache
+query_loaders=$pixbuf_dir/gdk-pixbuf-query-loaders
+if [ ! -s "$loaders_cache" ]; then
+  if [ ! -x "$query_loaders" ]; then
+    echo "install-i386: $query_loaders is missing (package libgdk-pixbuf-2.0-0:i386)" >&2
+    exit 1
+  fi
+  if ! command -v qemu-i386 >/dev/null; then
+    echo "install-i386: qemu-i386 is missing (package qemu-user)" >&2
+    exit 1
+  fi
+  need_root "making the i386 image-loader cache $loaders_cache"
+  echo "install-i386: making the i386 image-loader cache"
+  qemu-i386 "$query_loaders" >"$loaders_cache.new"
+  if ! grep -q '^"' "$loaders_cache.new"; then
+    rm -f "$loaders_cache.new"
+    echo "install-i386: $query_loaders listed no image loader" >&2
+    exit 1
+  fi
+  mv "$loaders_cache.new" "$loaders_cache"
+fi
+
 # binfmt_misc: an i386 ELF executable (class 32-bit, little endian, type
 # EXEC or DYN, machine 3) runs under qemu-i386. The F flag opens the
 # emulator now, so the entry also works for processes with another root or

@@ -8,11 +8,11 @@ TForm2* Form2 = nullptr;
 const char* const AboutText =
     "Administrador y control de se\xC3\xB1" "ales.\n"
     "Ver.: 1.0.0\n"
-    "Kalvero, alquiler de televisores por tiempo.\n"
-    "Hecho por el equipo de Kalvero.\n"
+    "Alquiler de TV por tiempo.\n"
+    "Hecho por el equipo Kalvero.\n"
     "\n"
     "M\xC3\xA1s info:\n"
-    "https://kalvero.example/";
+    "https://example.org/kalvero";
 
 THandlerTable TForm2::Handlers() {
   return {{"FormCreate", TNotifyEvent([this](TObject* s) { FormCreate(s); })}};

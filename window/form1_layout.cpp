@@ -284,14 +284,19 @@ const char* Form1Layout() {
       </object>
     </child>
   </object>
-  <object class="TActionList" id="ActionList1"/>
-  <object class="TAction" id="Salir_">
-    <property name="caption">Salir_</property>
-    <signal name="OnExecute" handler="Salir_Execute"/>
-  </object>
-  <object class="TAction" id="Actualizar_">
-    <property name="caption">Actualizar_</property>
-    <signal name="OnExecute" handler="Actualizar_Execute"/>
+  <object class="TActionList" id="ActionList1">
+    <child>
+      <object class="TAction" id="Salir_">
+        <property name="caption">Salir_</property>
+        <signal name="OnExecute" handler="Salir_Execute"/>
+      </object>
+    </child>
+    <child>
+      <object class="TAction" id="Actualizar_">
+        <property name="caption">Actualizar_</property>
+        <signal name="OnExecute" handler="Actualizar_Execute"/>
+      </object>
+    </child>
   </object>
   <object class="TTimer" id="Timer1">
     <signal name="OnTimer" handler="Actualizar_Execute"/>

@@ -257,4 +257,33 @@ void Screen::RequestClose(Window window) {
   XFlush(display_);
 }
 
+DestroyWatch::DestroyWatch() {
+  display_ = XOpenDisplay(nullptr);
+  if (!display_) return;
+  XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+  XSync(display_, False);
+}
+
+DestroyWatch::~DestroyWatch() {
+  if (display_) XCloseDisplay(display_);
+}
+
+std::vector<Window> DestroyWatch::Destroyed(const std::vector<Window>& windows, int ms) {
+  std::vector<Window> found;
+  auto collect = [&] {
+    while (display_ && XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type == DestroyNotify) destroyed_.push_back(event.xdestroywindow.window);
+    }
+    found.clear();
+    for (Window w : destroyed_) {
+      if (std::find(windows.begin(), windows.end(), w) != windows.end()) found.push_back(w);
+    }
+    return found.size() == windows.size();
+  };
+  Poll(ms, collect);
+  return found;
+}
+
 }  // namespace startend

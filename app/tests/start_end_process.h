@@ -99,4 +99,22 @@ class Screen {
   ::Display* display_ = nullptr;
 };
 
+// Another client of the display that watches top-level windows go: from
+// its making on, it notes every top-level window that the X server destroys.
+class DestroyWatch {
+ public:
+  DestroyWatch();
+  ~DestroyWatch();
+  DestroyWatch(const DestroyWatch&) = delete;
+  DestroyWatch& operator=(const DestroyWatch&) = delete;
+
+  // Those of `windows` destroyed so far, in the server's order, waiting up to
+  // ms for all of them.
+  std::vector<Window> Destroyed(const std::vector<Window>& windows, int ms);
+
+ private:
+  ::Display* display_ = nullptr;
+  std::vector<Window> destroyed_;
+};
+
 }  // namespace startend

@@ -117,6 +117,40 @@ INSTANTIATE_TEST_SUITE_P(Ways, ProcessCloseTest,
                          ::testing::Values(CloseCase{"WindowManager", false}, CloseCase{"SalirMenu", true}),
                          [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
+struct AboutAtEnd {
+  const char* name;
+  bool closedAgain;  // "Cerrar" hid the box before the end
+};
+
+class AboutAtEndTest : public ProgramProcessTest, public ::testing::WithParamInterface<AboutAtEnd> {};
+
+// At the end the application frees the About box first, then the main
+// window, and another client of the X server sees them go in that order.
+TEST_P(AboutAtEndTest, TheAboutBoxGoesBeforeTheMainWindow) {
+  const std::string dir = root.MakeDir("prog");
+  Process run(CopyProgram(dir), {dir}, root.Path());
+  const Window window = screen.WaitForWindow("Kalvero", kWaitMs);
+  ASSERT_NE(window, 0u) << run.Stderr();
+  screen.Key(window, XK_F10);    // the menu bar, on "Archivo"
+  screen.Key(window, XK_Right);  // "Acerca de"
+  screen.Key(window, XK_Return);
+  const Window box = screen.WaitForWindow("Acerca de Kalvero", kWaitMs);
+  ASSERT_NE(box, 0u) << "the About box did not open";
+  if (GetParam().closedAgain) {
+    screen.Key(box, XK_Return);  // "Cerrar" holds the focus
+    ASSERT_TRUE(screen.WaitUntilGone("Acerca de Kalvero", kWaitMs));
+  }
+
+  DestroyWatch watch;
+  screen.RequestClose(window);
+  ASSERT_EQ(run.Wait(kWaitMs), 0) << run.Stderr();
+  EXPECT_EQ(watch.Destroyed({box, window}, kWaitMs), (std::vector<Window>{box, window}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Box, AboutAtEndTest,
+                         ::testing::Values(AboutAtEnd{"Shown", false}, AboutAtEnd{"ClosedAgain", true}),
+                         [](const ::testing::TestParamInfo<AboutAtEnd>& info) { return std::string(info.param.name); });
+
 // A station still running when the window is closed keeps its line on after
 // the end; the next start switches it off.
 TEST_F(ProgramProcessTest, ClosingLeavesARunningStationOnUntilTheNextStart) {

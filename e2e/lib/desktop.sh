@@ -17,17 +17,24 @@ E2E_DIR=$(dirname "$E2E_LIB_DIR")
 # (40, 16) below it, its frame and caption put its client area 2 to the right
 # and 17 down, where the station list starts. In the list, the frame is 2
 # wide, the column headings 27 high and each row 25 high; the check box sits
-# 12 from the list's left edge. The two entry fields lie in the panel at
-# (6, 335) of the group box's client area.
+# 12 from the list's left edge, the station number is drawn from 23 to 31
+# after the frame, and the "TV" column is blank from there to its end at 45.
+# The two entry fields lie in the panel at (6, 335) of the group box's client
+# area; the panel's client area is the whole panel. In the menu bar "Archivo"
+# spans 3 to 70 and "Acerca de" 70 to 154.
 readonly LIST_LEFT=$((40 + 2))
 readonly LIST_TOP=$((27 + 16 + 17))
 readonly LIST_FIRST_ROW=$((LIST_TOP + 2 + 27))
 readonly ROW_HEIGHT=25
 readonly CHECK_BOX_X=$((LIST_LEFT + 12))
+readonly NUMBER_X=$((LIST_LEFT + 2 + 27))
+readonly BESIDE_NUMBER_X=$((LIST_LEFT + 2 + 40))
+readonly ROW_BLANK_X=$((LIST_LEFT + 2 + 45 + 95))
 readonly CLIENT_CELL_X=$((LIST_LEFT + 45 + 40))
 readonly EDIT1_X=$((LIST_LEFT + 6 + 48 + 52)) EDIT1_Y=$((LIST_TOP + 335 + 8 + 12))
 readonly EDIT2_X=$((LIST_LEFT + 6 + 248 + 40)) EDIT2_Y=$((LIST_TOP + 335 + 9 + 12))
 readonly ARCHIVO_X=36 ARCHIVO_Y=13
+readonly ACERCA_DE_X=112 ACERCA_DE_Y=13
 
 RUN_DIR=""       # scratch directory of this run
 PROG_DIR=""      # the directory that holds the copied program
@@ -233,6 +240,61 @@ select_station() { click_in_window "$CLIENT_CELL_X" "$(row_y "$1")"; }
 
 # click_check_box N: clicks the check box of station N's row.
 click_check_box() { click_in_window "$CHECK_BOX_X" "$(row_y "$1")"; }
+
+# click_number N, click_beside_number N: clicks station N's number, or the
+# blank of the "TV" cell right of it.
+click_number() { click_in_window "$NUMBER_X" "$(row_y "$1")"; }
+click_beside_number() { click_in_window "$BESIDE_NUMBER_X" "$(row_y "$1")"; }
+
+# pixel_colour X Y: the colour shown at X, Y of the main window's client area.
+pixel_colour() {
+  import -window "$MAIN_WINDOW" -crop "1x1+$1+$2" +repage txt:- 2>/dev/null | awk 'NR == 2 {print $3}'
+}
+
+# row_selected N: whether station N's row shows the selection: the blank end
+# of its client cell differs from that of every other row on screen.
+row_selected() {
+  local own other n
+  own=$(pixel_colour "$ROW_BLANK_X" "$(row_y "$1")")
+  [ -n "$own" ] || return 1
+  for n in 0 1 2 3; do
+    [ "$n" = "$1" ] && continue
+    other=$(pixel_colour "$ROW_BLANK_X" "$(row_y "$n")")
+    [ "$other" != "$own" ] || return 1
+  done
+}
+
+# expect_quiet_ticks WHAT: from the trace mark, two more ticks begin and
+# nothing is written to the port.
+expect_quiet_ticks() {
+  local from
+  from=$(ticks_begun)
+  wait_for_tick $((from + 2))
+  if awk -v from="$TRACE_MARK" 'NR > from && /^out /' "$(trace_file)" | grep -q .; then
+    fail "$1: the port was written: $(awk -v from="$TRACE_MARK" 'NR > from && /^out /' "$(trace_file)" | tr '\n' ' ')"
+  fi
+}
+
+# click_acerca_de: one click on "Acerca de" in the menu bar.
+click_acerca_de() { click_in_window "$ACERCA_DE_X" "$ACERCA_DE_Y"; }
+
+main_window_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$MAIN_WINDOW" ]; }
+
+# The About box, by its caption.
+about_box_shown() {
+  ABOUT_BOX=$(xdotool search --onlyvisible --name '^Acerca de Kalvero$' 2>/dev/null | head -n 1)
+  [ -n "$ABOUT_BOX" ]
+}
+
+# close_about_box: "Cerrar", at (112, 152) of the box, 75 x 30.
+close_about_box() {
+  local info x y
+  info=$(xwininfo -id "$ABOUT_BOX")
+  x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+  click_at $((x + 112 + 37)) $((y + 152 + 15))
+  wait_until 5 "the About box to close" eval '! about_box_shown'
+}
 
 # replace_field X Y TEXT: clicks an entry field, selects what it holds and
 # types TEXT over it.

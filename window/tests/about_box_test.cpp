@@ -50,32 +50,8 @@ void MoveTo(GtkWidget* window, Point place) {
   EXPECT_TRUE(gui::PumpUntil([&] { return PositionOf(window) == place; })) << "window stands at " << PositionOf(window);
 }
 
-// A mouse click at the middle of the widget, sent through the X server.
-void Click(GtkWidget* widget) {
-  gui::Pump();
-  ASSERT_TRUE(gtk_test_widget_click(widget, 1, static_cast<GdkModifierType>(0)));
-}
-
-// A mouse press on a menu entry, released holdMs later: the pointer is moved
-// onto the entry through the X server, the button events are sent with
-// their times.
-void PressAndRelease(GtkWidget* item, guint32 holdMs) {
-  int originX = 0;
-  int originY = 0;
-  gdk_window_get_origin(item->window, &originX, &originY);
-  const int x = item->allocation.width / 2;
-  const int y = item->allocation.height / 2;
-  const int rootX = originX + item->allocation.x + x;
-  const int rootY = originY + item->allocation.y + y;
-  gdk_display_warp_pointer(gtk_widget_get_display(item), gtk_widget_get_screen(item), rootX, rootY);
-  gui::PumpFor(30);
-  const guint32 pressed = gdk_x11_get_server_time(item->window);
-  for (const auto& [type, time] :
-       {std::pair{GDK_BUTTON_PRESS, pressed}, std::pair{GDK_BUTTON_RELEASE, pressed + holdMs}}) {
-    gui::SendButtonEvent(GTK_MENU_ITEM(item)->event_window, type, x, y, rootX, rootY, time);
-    gui::Pump();
-  }
-}
+// An ordinary click at the middle of the widget.
+void Click(GtkWidget* widget) { gui::ClickWidget(widget); }
 
 // The title bar's close button: the window manager's close request.
 void RequestClose(GtkWidget* window) {
@@ -184,13 +160,11 @@ class AboutBoxTest : public ProgramTest {
     ProgramTest::TearDown();
   }
 
-  // "Acerca de" in the main window's menu bar, pressed with the mouse and let
-  // go after a moment (a press shorter than half a second only opens the
-  // menu bar).
+  // One ordinary click on "Acerca de" in the main window's menu bar.
   void OpenAbout() {
     GtkWidget* item = Form1->MenuItem3->Widget();
     ASSERT_TRUE(gui::PumpUntil([item] { return gtk_widget_get_mapped(item); }));
-    PressAndRelease(item, 600);
+    Click(item);
     ASSERT_TRUE(gui::PumpUntil([] { return Shown(Box()); })) << "the About box did not open";
     gui::Pump();
   }
@@ -263,6 +237,62 @@ TEST_F(AboutBoxTest, FirstOpeningShowsTheCaptionAndTheSevenLines) {
   EXPECT_TRUE(gtk_widget_get_mapped(label));
   EXPECT_EQ(label->allocation.x, 8);
   EXPECT_EQ(label->allocation.y, 8);
+
+  // Every line is seen whole: the text fits in the label, and the label lies
+  // inside the box's 293 x 190 client area with a margin on the right as wide
+  // as the one on the left, above "Cerrar".
+  PangoRectangle ink;
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(layout, &ink, &logical);
+  EXPECT_LE(logical.width, label->allocation.width);
+  EXPECT_LE(logical.height, label->allocation.height);
+  GtkWidget* area = gtk_bin_get_child(GTK_BIN(Box()));
+  EXPECT_EQ(area->allocation.width, 293);
+  EXPECT_EQ(area->allocation.height, 190);
+  EXPECT_LE(label->allocation.x + label->allocation.width, 293 - 8)
+      << "the label is " << label->allocation.width << " wide";
+  EXPECT_LE(label->allocation.y + label->allocation.height, Cerrar()->allocation.y);
+}
+
+// The menu bar is left as before the click: no entry highlighted, no grab
+// that would take the operator's next click.
+bool MenuBarInactive() {
+  GtkMenuShell* bar = GTK_MENU_SHELL(Form1->MainMenu1->Widget());
+  return !bar->active && bar->active_menu_item == nullptr && gtk_grab_get_current() == nullptr;
+}
+
+TEST_F(AboutBoxTest, OneClickOnAcercaDeOpensTheBoxAndTheNextClickSelectsARow) {
+  Start();
+  ASSERT_NO_FATAL_FAILURE(OpenAbout());
+  EXPECT_TRUE(MenuBarInactive());
+  EXPECT_EQ(VisibleBoxes(), 1);
+
+  SelectStation(4);
+  EXPECT_TRUE(Row(4)->Selected());
+  EXPECT_EQ(Form1->Edit1->Text(), "Cliente");
+  EXPECT_EQ(Form1->Edit2->Text(), "00:00:00");
+  EXPECT_TRUE(Shown(Box()));
+}
+
+TEST_F(AboutBoxTest, F10RightReturnOpensTheBox) {
+  Start();
+  gui::PressKey(GTK_WIDGET(List()), GDK_F10);
+  GtkMenuShell* bar = GTK_MENU_SHELL(Form1->MainMenu1->Widget());
+  ASSERT_TRUE(gui::PumpUntil([bar] { return bar->active_menu_item == Form1->MenuItem1->Widget(); }));
+  gui::PressKey(GTK_WIDGET(List()), GDK_Right);
+  ASSERT_TRUE(gui::PumpUntil([bar] { return bar->active_menu_item == Form1->MenuItem3->Widget(); }));
+  gui::PressKey(GTK_WIDGET(List()), GDK_Return);
+  EXPECT_TRUE(gui::PumpUntil([] { return Shown(Box()); })) << "the About box did not open";
+  EXPECT_EQ(Form2->Caption(), kCaption);
+  EXPECT_TRUE(gui::PumpUntil(MenuBarInactive));
+}
+
+TEST_F(AboutBoxTest, AClickOnArchivoStillOpensItsMenu) {
+  Start();
+  Click(Form1->MenuItem1->Widget());
+  GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(Form1->MenuItem1->Widget()));
+  EXPECT_TRUE(gui::PumpUntil([submenu] { return gtk_widget_get_mapped(submenu); })) << "the Archivo menu did not open";
+  EXPECT_FALSE(Shown(Box()));
 }
 
 TEST_F(AboutBoxTest, TheFrameIsADialogWithOnlyACloseButton) {

@@ -200,6 +200,16 @@ TEST_F(SelectionTest, MovingTheSelectionReportsBothRowsAndEndsWithTheNewOne) {
   EXPECT_EQ(Cell(9, 5), "00:30:00");
 }
 
+TEST_F(SelectionTest, SpaceTicksAndUnticksTheFocusedRowAfterAClickBesideItsBox) {
+  gui::ClickRow(List(), 4, 0);  // on the number: selects only
+  ASSERT_TRUE(Row(4)->Selected());
+  ASSERT_FALSE(Row(4)->Checked());
+  gui::PressKey(GTK_WIDGET(List()), GDK_space);
+  EXPECT_TRUE(Row(4)->Checked());
+  gui::PressKey(GTK_WIDGET(List()), GDK_space);
+  EXPECT_FALSE(Row(4)->Checked());
+}
+
 TEST_F(SelectionTest, ClickingACheckBoxTicksAndUnticksTheReadOnlyRow) {
   gui::ClickCheckBox(List(), 6);
   EXPECT_TRUE(Row(6)->Checked());
@@ -341,6 +351,65 @@ TEST_F(MainWindowTest, WindowHasAFixedSizeOf640By480CentredOnTheScreen) {
   gui::PumpFor(200);
   EXPECT_EQ(window->allocation.width, 640);
   EXPECT_EQ(window->allocation.height, 480);
+}
+
+// Where a control stands in its parent's client area, from the widgets'
+// allocations. A panel's client area is the whole panel.
+struct PlaceCase {
+  const char* name;
+  GtkWidget* (*widget)();
+  GtkWidget* (*clientArea)();  // the widget whose top-left corner is the origin
+  GdkRectangle place;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
+GtkWidget* Panel() { return Form1->Panel1->Widget(); }
+
+const PlaceCase kPlaces[] = {
+    {"BitBtn1", [] { return Form1->BitBtn1->Widget(); }, Panel, {408, 8, 91, 24}},
+    {"Edit1", [] { return Form1->Edit1->Widget(); }, Panel, {48, 8, 104, 23}},
+    {"Edit2", [] { return Form1->Edit2->Widget(); }, Panel, {248, 9, 80, 23}},
+    {"Panel1", Panel, [] { return gtk_bin_get_child(GTK_BIN(Form1->GroupBox1->Widget())); }, {6, 335, 560, 40}},
+};
+
+class PlaceTest : public ProgramTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(PlaceTest, StandsWhereTheLayoutPutsIt) {
+  Start();
+  const PlaceCase& c = GetParam();
+  GtkWidget* widget = c.widget();
+  ASSERT_TRUE(gui::PumpUntil([widget] { return gtk_widget_get_mapped(widget) && widget->allocation.width > 1; }));
+  GtkWidget* origin = c.clientArea();
+  gint x = -1;
+  gint y = -1;
+  ASSERT_TRUE(gtk_widget_translate_coordinates(widget, origin, 0, 0, &x, &y));
+  // Translating from a widget without a window of its own starts at its
+  // allocation; the origin widget's own offset is taken off the same way.
+  EXPECT_EQ(x, c.place.x);
+  EXPECT_EQ(y, c.place.y);
+  EXPECT_EQ(widget->allocation.width, c.place.width);
+  EXPECT_EQ(widget->allocation.height, c.place.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, PlaceTest, ::testing::ValuesIn(kPlaces),
+                         [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, ActionList1HoldsTheTwoActionsBoundToTheirHandlers) {
+  Start();
+  const std::vector<TAction*> actions = Form1->ActionList1->Actions();
+  EXPECT_EQ(actions, (std::vector<TAction*>{Form1->Salir_, Form1->Actualizar_}));
+  EXPECT_EQ(Form1->Salir_->Caption(), "Salir_");
+  EXPECT_EQ(Form1->Actualizar_->Caption(), "Actualizar_");
+
+  // Actualizar_ runs the tick: a ticked row counts down.
+  Row(1)->SetSubItem(3, "00:00:05");
+  Row(1)->SetChecked(true);
+  EXPECT_TRUE(Form1->Actualizar_->Execute());
+  EXPECT_EQ(Cell(1, 3), "00:00:04");
+  // Salir_ closes the main window, which ends the program.
+  EXPECT_TRUE(Form1->Salir_->Execute());
+  EXPECT_TRUE(Application->Terminated());
 }
 
 }  // namespace

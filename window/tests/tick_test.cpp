@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "window/station_cells.h"
@@ -264,6 +266,99 @@ TEST_F(TickTest, OperatorPausesAndResumesByTheCheckBox) {
   EXPECT_FALSE(Notifier()->Visible());
 }
 
+// ---- Where a click on a row lands ------------------------------------------
+
+// A spot of a row's "TV" cell, found from the row as drawn.
+struct RowSpot {
+  const char* name;
+  bool onBox;
+  double (*x)(const gui::DrawnRow&);
+  double (*y)(const gui::DrawnRow&);
+};
+
+double BoxLeft(const gui::DrawnRow& r) { return r.box.x; }
+double BoxMiddleX(const gui::DrawnRow& r) { return r.box.x + r.box.width / 2; }
+double BoxRight(const gui::DrawnRow& r) { return r.box.x + r.box.width - 1; }
+double BoxTop(const gui::DrawnRow& r) { return r.box.y; }
+double BoxMiddleY(const gui::DrawnRow& r) { return r.box.y + r.box.height / 2; }
+double BoxBottom(const gui::DrawnRow& r) { return r.box.y + r.box.height - 1; }
+
+const RowSpot kRowSpots[] = {
+    {"BoxMiddle", true, BoxMiddleX, BoxMiddleY},
+    {"BoxTopLeftCorner", true, BoxLeft, BoxTop},
+    {"BoxBottomRightCorner", true, BoxRight, BoxBottom},
+    {"JustLeftOfTheBox", false, [](const gui::DrawnRow& r) { return r.box.x - 2.0; }, BoxMiddleY},
+    {"JustBelowTheBox", false, BoxMiddleX, [](const gui::DrawnRow& r) { return r.box.y + r.box.height + 1.0; }},
+    {"BetweenBoxAndNumber", false, [](const gui::DrawnRow& r) { return r.box.x + r.box.width + 1.0; }, BoxMiddleY},
+    {"OnTheNumber", false, [](const gui::DrawnRow& r) { return r.caption.x + r.caption.width / 2.0; },
+     [](const gui::DrawnRow& r) { return r.caption.y + r.caption.height / 2.0; }},
+    {"BlankRightOfTheNumber", false, [](const gui::DrawnRow& r) { return r.cell.x + r.cell.width - 3.0; },
+     BoxMiddleY},
+};
+
+void PrintTo(const RowSpot& s, std::ostream* os) { *os << s.name; }
+
+class RowClickTest : public TickTest, public ::testing::WithParamInterface<std::tuple<RowSpot, bool>> {
+ protected:
+  const RowSpot& Spot() const { return std::get<0>(GetParam()); }
+  bool Running() const { return std::get<1>(GetParam()); }
+
+  void ClickSpot(int station) {
+    const gui::DrawnRow drawn = gui::FindDrawnRow(List(), station);
+    ASSERT_GT(drawn.box.width, 6) << "no check box drawn in row " << station;
+    ASSERT_GT(drawn.caption.width, 0) << "no number drawn in row " << station;
+    ASSERT_LT(drawn.box.x + drawn.box.width, drawn.caption.x);
+    gui::ClickList(List(), Spot().x(drawn), Spot().y(drawn));
+  }
+};
+
+// Only a click inside the box ticks or unticks it; a click anywhere else in
+// the row selects the row and nothing more, so the next tick treats the
+// station as before.
+TEST_P(RowClickTest, OnlyAClickInsideTheBoxTogglesItAnyClickSelectsTheRow) {
+  Start();
+  const int station = Running() ? 3 : 7;
+  if (Running()) {
+    Rent(station, "Ana", "00:00:05");
+    Tick();
+    Tick();
+    ASSERT_EQ(Cell(station, kRemaining), "00:00:03");
+    ASSERT_EQ(port.Data(), 0x08);
+  }
+  SelectStation(0);
+
+  ASSERT_NO_FATAL_FAILURE(ClickSpot(station));
+  EXPECT_TRUE(Row(station)->Selected());
+  EXPECT_EQ(Form1->Edit1->Text(), Running() ? "Ana" : "Cliente");
+  EXPECT_EQ(Row(station)->Checked(), Running() != Spot().onBox);
+
+  const Trace traffic = TickTraffic();
+  if (Running() && Spot().onBox) {  // paused: the line goes off, the time stops
+    EXPECT_EQ(Writes(traffic), Trace({"out 0x37a 0x0b", "out 0x378 0x00"}));
+    EXPECT_EQ(Cell(station, kRemaining), "00:00:03");
+  } else if (Running()) {  // runs on
+    EXPECT_EQ(Writes(traffic), Trace());
+    EXPECT_EQ(Cell(station, kRemaining), "00:00:02");
+    EXPECT_EQ(port.Data(), 0x08);
+  } else if (Spot().onBox) {  // ticked with nothing left: time-up at once
+    EXPECT_EQ(Writes(traffic), Trace());
+    EXPECT_FALSE(Row(station)->Checked());
+    EXPECT_TRUE(Notifier()->Visible());
+    EXPECT_EQ(Notifier()->Text(), Notice(station));
+  } else {  // stays idle, no false time-up
+    EXPECT_EQ(Writes(traffic), Trace());
+    EXPECT_FALSE(Row(station)->Checked());
+    EXPECT_FALSE(Notifier()->Visible());
+  }
+  EXPECT_EQ(Writes(TickTraffic()), Trace());
+}
+
+INSTANTIATE_TEST_SUITE_P(Spots, RowClickTest, ::testing::Combine(::testing::ValuesIn(kRowSpots), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<RowSpot, bool>>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "OfARunningRow" : "OfAnIdleRow");
+                         });
+
 // ---- The station-to-line table -------------------------------------------------
 
 struct LinesCase {
@@ -394,21 +489,6 @@ int NoticeWindowCount() {
   return count;
 }
 
-// Clicks the screen where the X server would deliver a real click: the
-// innermost window at that point gets the press and the release.
-void ClickScreenAt(int x, int y) {
-  gdk_display_warp_pointer(gdk_display_get_default(), gdk_screen_get_default(), x, y);
-  gdk_display_sync(gdk_display_get_default());
-  gint wx = 0;
-  gint wy = 0;
-  GdkWindow* target = gdk_window_at_pointer(&wx, &wy);
-  ASSERT_NE(target, nullptr);
-  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-    gui::SendButtonEvent(target, type, wx, wy, x, y);
-  }
-  gui::Pump();
-}
-
 class NoticeTest : public TickTest {
  protected:
   // The next tick runs station's time out: its box is ticked with nothing left.
@@ -437,6 +517,40 @@ TEST_F(NoticeTest, IsABorderlessBoxWithTitleAndText) {
   EXPECT_EQ(Notifier()->Title(), "AVISO :: Kalvero");
   EXPECT_EQ(Notifier()->Text(), "Tiempo finalizado: TV 1");
   EXPECT_EQ(NoticeWindowCount(), 1);
+}
+
+// The notice's icon, the stored 1 x 1 picture, as the screen shows it.
+TEST_F(NoticeTest, ShowsTheStoredIconAtItsTopLeft) {
+  Start();
+  TimeUp(1);
+  ASSERT_TRUE(Notifier()->Visible());
+  GtkWidget* window = Notifier()->Window();
+  ASSERT_TRUE(gui::PumpUntil([window] { return gtk_widget_get_mapped(window); }));
+  std::vector<GtkWidget*> images;
+  std::function<void(GtkWidget*)> collect = [&](GtkWidget* w) {
+    if (GTK_IS_IMAGE(w)) images.push_back(w);
+    if (GTK_IS_CONTAINER(w)) gtk_container_foreach(GTK_CONTAINER(w), [](GtkWidget* c, gpointer f) {
+        (*static_cast<std::function<void(GtkWidget*)>*>(f))(c);
+      }, &collect);
+  };
+  collect(window);
+  ASSERT_EQ(images.size(), 1u);
+  GtkWidget* icon = images[0];
+  ASSERT_EQ(gtk_image_get_storage_type(GTK_IMAGE(icon)), GTK_IMAGE_PIXBUF) << "the picture was not decoded";
+  EXPECT_EQ(icon->allocation.width, 1);
+  EXPECT_EQ(icon->allocation.height, 1);
+
+  gui::Pump();
+  gdk_window_process_all_updates();
+  gdk_display_sync(gdk_display_get_default());
+  gint dx = 0;
+  gint dy = 0;
+  ASSERT_TRUE(gtk_widget_translate_coordinates(icon, window, 0, 0, &dx, &dy));
+  GdkPixbuf* shot = gdk_pixbuf_get_from_drawable(nullptr, NoticeGdkWindow(), nullptr, dx, dy, 0, 0, 1, 1);
+  ASSERT_NE(shot, nullptr);
+  const guchar* p = gdk_pixbuf_get_pixels(shot);
+  EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{169, 157, 188}));
+  g_object_unref(shot);
 }
 
 TEST_F(NoticeTest, LaterTimeUpReplacesTheTextAndRaisesTheOneWindow) {
@@ -481,7 +595,7 @@ TEST_F(NoticeTest, StaysUntilClickedAndComesBackAtTheNextTimeUp) {
   int x = 0;
   int y = 0;
   NoticeOrigin(&x, &y);
-  ClickScreenAt(x + 100, y + 50);
+  gui::ClickScreenAt(x + 100, y + 50);
   EXPECT_FALSE(Notifier()->Visible());
 
   TimeUp(2);

@@ -2,7 +2,10 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include <algorithm>
 #include <chrono>
+
+#include <gdk/gdkx.h>
 
 namespace gui {
 
@@ -51,20 +54,6 @@ void SendKey(GtkWidget* widget, GdkEventType type, guint keyval, GdkModifierType
   gdk_event_free(event);
 }
 
-
-void ClickAt(GtkTreeView* view, int row, int column, bool atCheckBox) {
-  Pump();
-  GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
-  GdkRectangle cell;
-  gtk_tree_view_get_cell_area(view, path, gtk_tree_view_get_column(view, column), &cell);
-  gtk_tree_path_free(path);
-  const double x = atCheckBox ? cell.x + 9 : cell.x + cell.width / 2.0;
-  const double y = cell.y + cell.height / 2.0;
-  GdkWindow* bin = gtk_tree_view_get_bin_window(view);
-  SendButtonEvent(bin, GDK_BUTTON_PRESS, x, y);
-  SendButtonEvent(bin, GDK_BUTTON_RELEASE, x, y);
-  Pump();
-}
 
 }  // namespace
 
@@ -118,9 +107,132 @@ void ClearEntry(GtkWidget* entry) {
   PressKey(entry, GDK_Delete);
 }
 
-void ClickRow(GtkTreeView* view, int row, int column) { ClickAt(view, row, column, false); }
+void ClickAt(GdkWindow* window, double x, double y) {
+  Pump();
+  gint originX = 0;
+  gint originY = 0;
+  gdk_window_get_origin(window, &originX, &originY);
+  const double rootX = originX + x;
+  const double rootY = originY + y;
+  GdkDisplay* display = gdk_drawable_get_display(window);
+  gdk_display_warp_pointer(display, gdk_drawable_get_screen(window), static_cast<gint>(rootX),
+                           static_cast<gint>(rootY));
+  gdk_display_sync(display);
+  Pump();
+  const guint32 now = gdk_x11_get_server_time(gdk_window_get_toplevel(window));
+  SendButtonEvent(window, GDK_BUTTON_PRESS, x, y, rootX, rootY, now);
+  SendButtonEvent(window, GDK_BUTTON_RELEASE, x, y, rootX, rootY, now);
+  Pump();
+}
 
-void ClickCheckBox(GtkTreeView* view, int row) { ClickAt(view, row, 0, true); }
+void ClickScreenAt(int rootX, int rootY) {
+  GdkDisplay* display = gdk_display_get_default();
+  gdk_display_warp_pointer(display, gdk_screen_get_default(), rootX, rootY);
+  gdk_display_sync(display);
+  gint x = 0;
+  gint y = 0;
+  GdkWindow* target = gdk_window_at_pointer(&x, &y);
+  if (target) ClickAt(target, x, y);
+}
+
+void ClickWidget(GtkWidget* widget) {
+  Pump();
+  GtkWidget* holder = widget;
+  while (holder && (!gtk_widget_get_has_window(holder) || !holder->window)) holder = gtk_widget_get_parent(holder);
+  GdkWindow* window = holder ? holder->window : widget->window;
+  gint x = widget->allocation.width / 2;
+  gint y = widget->allocation.height / 2;
+  if (holder != widget) {
+    // A widget without a window of its own draws in its parent's, at its
+    // allocation.
+    x += widget->allocation.x;
+    y += widget->allocation.y;
+  }
+  gint originX = 0;
+  gint originY = 0;
+  gdk_window_get_origin(window, &originX, &originY);
+  // An input-only window over the widget (a button's, a menu entry's) takes
+  // the click, as the X server would deliver it.
+  ClickScreenAt(originX + x, originY + y);
+}
+
+namespace {
+
+GdkRectangle CellArea(GtkTreeView* view, int row, int column) {
+  GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+  GdkRectangle cell;
+  gtk_tree_view_get_cell_area(view, path, gtk_tree_view_get_column(view, column), &cell);
+  gtk_tree_path_free(path);
+  return cell;
+}
+
+// The bounding box of the pixels of rectangle `within` that differ from
+// `ground`, taking only the first run of such columns from the left at or
+// after column `fromX`.
+GdkRectangle Blob(GdkPixbuf* shot, const GdkRectangle& within, int fromX, const guchar* ground) {
+  const int stride = gdk_pixbuf_get_rowstride(shot);
+  const int channels = gdk_pixbuf_get_n_channels(shot);
+  const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+  auto differs = [&](int x, int y) {
+    const guchar* p = pixels + y * stride + x * channels;
+    return p[0] != ground[0] || p[1] != ground[1] || p[2] != ground[2];
+  };
+  int left = -1;
+  int right = -1;
+  int top = within.y + within.height;
+  int bottom = -1;
+  for (int x = fromX; x < within.x + within.width; ++x) {
+    bool any = false;
+    for (int y = within.y; y < within.y + within.height; ++y) {
+      if (!differs(x, y)) continue;
+      any = true;
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+    if (any && left < 0) left = x;
+    if (any) right = x;
+    if (!any && left >= 0) break;
+  }
+  if (left < 0) return GdkRectangle{0, 0, 0, 0};
+  return GdkRectangle{left, top, right - left + 1, bottom - top + 1};
+}
+
+}  // namespace
+
+DrawnRow FindDrawnRow(GtkTreeView* view, int row) {
+  Pump();
+  GdkWindow* bin = gtk_tree_view_get_bin_window(view);
+  gdk_window_process_all_updates();
+  gdk_display_sync(gdk_drawable_get_display(bin));
+  DrawnRow drawn{};
+  drawn.cell = CellArea(view, row, 0);
+  const GdkRectangle& cell = drawn.cell;
+  GdkPixbuf* shot = gdk_pixbuf_get_from_drawable(nullptr, bin, nullptr, cell.x, cell.y, 0, 0, cell.width, cell.height);
+  if (!shot) return drawn;
+  // The row's own colour, at the column's blank right end.
+  const guchar* ground = gdk_pixbuf_get_pixels(shot) + gdk_pixbuf_get_rowstride(shot) * (cell.height / 2) +
+                         gdk_pixbuf_get_n_channels(shot) * (cell.width - 2);
+  const GdkRectangle whole{0, 0, cell.width, cell.height};
+  GdkRectangle box = Blob(shot, whole, 0, ground);
+  GdkRectangle caption = Blob(shot, whole, box.x + box.width, ground);
+  g_object_unref(shot);
+  drawn.box = GdkRectangle{cell.x + box.x, cell.y + box.y, box.width, box.height};
+  drawn.caption = GdkRectangle{cell.x + caption.x, cell.y + caption.y, caption.width, caption.height};
+  return drawn;
+}
+
+void ClickList(GtkTreeView* view, double x, double y) { ClickAt(gtk_tree_view_get_bin_window(view), x, y); }
+
+void ClickRow(GtkTreeView* view, int row, int column) {
+  Pump();
+  const GdkRectangle cell = CellArea(view, row, column);
+  ClickList(view, cell.x + cell.width / 2.0, cell.y + cell.height / 2.0);
+}
+
+void ClickCheckBox(GtkTreeView* view, int row) {
+  const DrawnRow drawn = FindDrawnRow(view, row);
+  ClickList(view, drawn.box.x + drawn.box.width / 2, drawn.box.y + drawn.box.height / 2);
+}
 
 void SetClipboardText(const std::string& text) {
   gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.c_str(),

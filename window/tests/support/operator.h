@@ -24,10 +24,31 @@ void TypeText(GtkWidget* widget, const std::string& text);
 // Empties an entry the way an operator does: select all, delete.
 void ClearEntry(GtkWidget* entry);
 
-// Clicks a row of a tree view (on its given column), or the check box of a
-// row in the first column.
+// An ordinary click, as the X server gives one: the pointer goes to the
+// spot, then button 1 is pressed and released at once, both events stamped
+// with the server's time. (x, y) are in the window's coordinates.
+void ClickAt(GdkWindow* window, double x, double y);
+// The same where the X server would deliver a click at a point of the
+// screen: the innermost window there gets it. And at the middle of a widget.
+void ClickScreenAt(int rootX, int rootY);
+void ClickWidget(GtkWidget* widget);
+
+// Column 0 of a list row as it is drawn on the screen, in the coordinates of
+// the list's row area: the check box (its frame included), the caption's
+// text and the row's extent. Found from the pixels, not from the program.
+struct DrawnRow {
+  GdkRectangle box;
+  GdkRectangle caption;
+  GdkRectangle cell;  // column 0 of the row
+};
+DrawnRow FindDrawnRow(GtkTreeView* view, int row);
+
+// Clicks a row of a tree view (the middle of its given column), or the
+// middle of the check box of a row as drawn.
 void ClickRow(GtkTreeView* view, int row, int column = 1);
 void ClickCheckBox(GtkTreeView* view, int row);
+// Clicks the list's row area at (x, y).
+void ClickList(GtkTreeView* view, double x, double y);
 
 // The window manager's close request for a window (its title-bar close
 // button), as the toolkit hands it on.
