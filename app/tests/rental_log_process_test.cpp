@@ -254,6 +254,8 @@ struct Answer {
   int status;
 };
 
+void PrintTo(const Answer& a, std::ostream* os) { *os << a.name; }
+
 // A termination signal while the box is open ends the start as Cancel does.
 const Answer kAnswers[] = {{"Ok", "Return", 0, 217}, {"Cancel", "Escape", 0, 0}, {"Sigterm", nullptr, SIGTERM, 0}};
 
@@ -395,6 +397,29 @@ class FaultTest : public ProgramRunTest {
     std::system("timeout 30 xdotool key Return");
   }
 
+  // One run with one rental, ended by the window manager's close request;
+  // gives the exit status.
+  int RentThenClose(int station, const std::string& client, const LaunchOptions& options) {
+    Launch(options);
+    const std::string window = MainWindow();
+    Enter(window, station, client);
+    WaitTicks();
+    AskToClose(window);
+    return ExitStatus();
+  }
+
+  // A run in which Ana's rental on station 0 was logged when Eva came, so
+  // its line waits in the buffer while Eva's rental runs.
+  std::string StartWithAnaInTheBuffer() {
+    Launch(false);
+    const std::string window = MainWindow();
+    Enter(window, 0, "Ana");
+    WaitTicks();
+    Enter(window, 0, "Eva");
+    WaitTicks();
+    return window;
+  }
+
   // Lets ticks pass; a rental needs two before its consumed time shows more
   // than 00:00:00, and the last key press may still be on its way.
   void WaitTicks(int count = 3) {
@@ -510,18 +535,16 @@ TEST_F(FaultTest, KillThenASecondRunStartsBelowTheBrokenLine) {
 
 TEST_F(FaultTest, DaysFileEndingInsideALineKeepsItAndTheRecordGoesBelow) {
   WriteFile(LogPath(), "abc", 0644);
-  Launch(false);
-  const std::string window = MainWindow();
-  Enter(window, 1, "Ana");
-  WaitTicks();
-  AskToClose(window);
-  EXPECT_EQ(ExitStatus(), 0) << Outputs();
+  EXPECT_EQ(RentThenClose(1, "Ana", {}), 0) << Outputs();
   ExpectLines(ReadFile(LogPath()), {"abc", Record(1, "Ana")});
 }
 
 // A write of the buffer falls due when the file has room for 90 bytes only,
 // and the operator answers OK; then the room comes back.
 enum class Room { FullFileSystem, FileSizeLimit };
+
+const char* NameOf(Room room) { return room == Room::FullFileSystem ? "FullFileSystem" : "FileSizeLimit"; }
+void PrintTo(Room room, std::ostream* os) { *os << NameOf(room); }
 
 class CutShortTest : public FaultTest, public ::testing::WithParamInterface<Room> {
  protected:
@@ -604,9 +627,7 @@ TEST_P(CutShortTest, DiskFullBoxThenTheNextRecordsStartOnALineOfTheirOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, CutShortTest, ::testing::Values(Room::FullFileSystem, Room::FileSizeLimit),
-                         [](const ::testing::TestParamInfo<Room>& info) {
-                           return info.param == Room::FullFileSystem ? "FullFileSystem" : "FileSizeLimit";
-                         });
+                         [](const ::testing::TestParamInfo<Room>& info) { return NameOf(info.param); });
 
 // A file-size limit that the log has reached: the close cannot write the
 // buffer, and the program reports it as a full disk instead of dying of
@@ -616,12 +637,7 @@ TEST_F(FaultTest, FileSizeLimitAtTheEndIsDiskFullAndStatus217) {
   WriteFile(LogPath(), before, 0644);
   LaunchOptions options;
   options.fileSizeLimit = static_cast<long long>(before.size());
-  Launch(options);
-  const std::string window = MainWindow();
-  Enter(window, 0, "Ana");
-  WaitTicks();
-  AskToClose(window);
-  EXPECT_EQ(ExitStatus(), 217) << Outputs();
+  EXPECT_EQ(RentThenClose(0, "Ana", options), 217) << Outputs();
   EXPECT_NE(Stdout().find("Disk Full"), std::string::npos) << Outputs();
   EXPECT_EQ(ReadFile(LogPath()), before);
   ExpectPortFreed();
@@ -640,12 +656,7 @@ class TerminationSignalTest : public FaultTest, public ::testing::WithParamInter
 
 TEST_P(TerminationSignalTest, EndsInOrderWithEveryBufferedRental) {
   const SignalCase& c = GetParam();
-  Launch(false);
-  const std::string window = MainWindow();
-  Enter(window, 0, "Ana");
-  WaitTicks();
-  Enter(window, 0, "Eva");  // Ana's line waits in the buffer
-  WaitTicks();
+  const std::string window = StartWithAnaInTheBuffer();
   std::vector<std::string> expected = {Literal("TV,Cliente,Consumido"), Record(0, "Ana")};
   if (c.errorBoxOpen) {
     // The same client with a bad duration: the box, and Eva is not logged.
@@ -719,12 +730,7 @@ class PrivateXServer {
 TEST_F(FaultTest, XServerGoneWritesTheBufferedLinesBeforeTheToolkitEnds) {
   PrivateXServer server;
   ASSERT_TRUE(server.Started());
-  Launch(false);
-  const std::string window = MainWindow();
-  Enter(window, 0, "Ana");
-  WaitTicks();
-  Enter(window, 0, "Eva");  // Ana's line waits in the buffer
-  WaitTicks();
+  const std::string window = StartWithAnaInTheBuffer();
   server.Kill();
   EXPECT_EQ(ExitStatus(), 1) << Outputs();
   // The toolkit's own message, as the display went.
