@@ -121,15 +121,19 @@ class ProgramRunTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (child_ > 0) {
-      kill(child_, SIGTERM);  // timeout passes it on to the program
-      waitpid(child_, nullptr, 0);
-    }
+    StopProgram();
     std::error_code ignored;
     if (!base_.empty()) fs::remove_all(base_, ignored);
   }
 
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  void StopProgram() {
+    if (child_ <= 0) return;
+    kill(child_, SIGTERM);  // timeout passes it on to the program
+    waitpid(child_, nullptr, 0);
+    child_ = -1;
+  }
 
   struct LaunchOptions {
     bool unprivileged = false;  // as nobody
@@ -549,8 +553,9 @@ void PrintTo(Room room, std::ostream* os) { *os << NameOf(room); }
 class CutShortTest : public FaultTest, public ::testing::WithParamInterface<Room> {
  protected:
   void TearDown() override {
-    FaultTest::TearDown();  // the program first: it holds the log open
+    StopProgram();  // it holds the log open
     if (!mountPoint_.empty()) umount(mountPoint_.c_str());
+    FaultTest::TearDown();
   }
 
   // A small file system of its own for the log, filled up but for the room
