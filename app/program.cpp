@@ -1,10 +1,17 @@
 #include "app/program.h"
 
+#include <signal.h>
+
 #include "components/application.h"
 #include "window/Unit1.h"
 #include "window/Unit2.h"
 
 int KalveroMain(int argc, char** argv) {
+  // A write beyond the file-size limit then fails like one on a full disk, so
+  // the log reports it, instead of the signal killing the program with its
+  // buffered lines.
+  signal(SIGXFSZ, SIG_IGN);
+
   // The toolkit first: without a display it ends the process itself, before
   // any port access is asked for or any file is touched.
   Application->Setup(&argc, &argv);

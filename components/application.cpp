@@ -1,10 +1,14 @@
 #include "components/application.h"
 
+#include <errno.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include <X11/Xlib.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include "components/component_types.h"
@@ -14,6 +18,33 @@
 
 namespace {
 TApplication theApplication;
+
+XIOErrorHandler toolkitDisplayLost = nullptr;
+
+gboolean OnTerminationSignal(gpointer) {
+  Dispatch([] { Application->EndOnSignal(); });
+  return G_SOURCE_CONTINUE;
+}
+
+// Each signal that the program was not started with ignored (nohup) is taken
+// from the event loop, so that it ends the program in order.
+void TakeTerminationSignals() {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    g_unix_signal_add(signal, OnTerminationSignal, nullptr);
+  }
+}
+
+// The display has gone: nothing more can be shown, and the toolkit's own
+// handler ends the process. The finalizers need no display; they free the
+// port and write out the log first.
+int OnDisplayLost(Display* display) {
+  const int error = errno;  // the toolkit's message names it
+  Application->RunFinalizers();
+  errno = error;
+  return toolkitDisplayLost ? toolkitDisplayLost(display) : 0;
+}
 }  // namespace
 
 TApplication* Application = &theApplication;
@@ -22,6 +53,8 @@ void TApplication::Setup(int* argc, char*** argv) {
   // gtk_init ends the process with the toolkit's own message when no display
   // can be opened.
   gtk_init(argc, argv);
+  toolkitDisplayLost = XSetIOErrorHandler(OnDisplayLost);
+  TakeTerminationSignals();
   components::RegisterComponentTypes();
   std::string path = runtime::ProgramFilePath();
   if (path.empty() && argc && *argc > 0) path = (*argv)[0];
@@ -90,6 +123,10 @@ int TApplication::Finish() noexcept {
   // were freed; left in the output buffer it would be dropped at the exit,
   // and the server would remove the windows in an order of its own.
   if (GdkDisplay* display = gdk_display_get_default()) gdk_display_sync(display);
+  return RunFinalizers();
+}
+
+int TApplication::RunFinalizers() noexcept {
   int status = 0;
   while (!finalizers_.empty()) {
     auto finalizer = std::move(finalizers_.back());
@@ -112,6 +149,16 @@ void TApplication::Halt(int status) noexcept {
   Finish();
   std::fflush(nullptr);
   _exit(status);
+}
+
+void TApplication::EndOnSignal() {
+  if (errorBoxOpen_) Halt(0);
+  if (terminated_) return;  // already closed, the loop ends
+  if (mainForm_) {
+    mainForm_->Close();
+  } else {
+    Terminate();
+  }
 }
 
 void TApplication::ResetForTesting() noexcept {

@@ -18,6 +18,9 @@ class TApplication {
  public:
   // Connects to the display. Without one the toolkit prints its own message
   // and ends the process, before anything else of the program has run.
+  // From then on SIGTERM, SIGINT and SIGHUP end the program in order (see
+  // EndOnSignal), and a lost display runs the finalizers before the toolkit
+  // ends the process with its own message and status.
   void Setup(int* argc, char*** argv);
 
   void Initialize() {}
@@ -58,9 +61,17 @@ class TApplication {
   // finalizers. A finalizer's error goes to standard output and makes the
   // status 217. Returns the exit status of a normal end.
   int Finish() noexcept;
+  // The finalizers alone, each once, last registered first; an error goes to
+  // standard output and makes the result 217. For an end without a display.
+  int RunFinalizers() noexcept;
 
   // Ends the process at once with the given status, after the end steps.
   [[noreturn]] void Halt(int status) noexcept;
+
+  // A termination signal, taken from the event loop: closes the main window
+  // as its menu would; while an error box is open it ends the program as
+  // Cancel does.
+  void EndOnSignal();
 
   // Tests: free every window and forget the main window, so the next run of a
   // test can create its windows afresh.

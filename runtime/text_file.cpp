@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,13 +31,13 @@ std::string OpenErrorMessage(int error) {
 }
 
 // One write call for all `count` bytes; a signal that interrupts it before
-// anything is written makes it start again. False on failure or a short write.
-bool WriteAll(int fd, const char* data, std::size_t count) {
+// anything is written makes it start again. The count written, or -1.
+ssize_t WriteOnce(int fd, const char* data, std::size_t count) {
   ssize_t written;
   do {
     written = write(fd, data, count);
   } while (written < 0 && errno == EINTR);
-  return written >= 0 && static_cast<std::size_t>(written) == count;
+  return written;
 }
 
 }  // namespace
@@ -53,28 +54,68 @@ void TTextFile::Assign(const std::string& name) {
 
 void TTextFile::Rewrite() { Open(O_WRONLY | O_CREAT | O_TRUNC); }
 
-void TTextFile::Append() { Open(O_WRONLY | O_APPEND); }
+void TTextFile::Append() {
+  Open(O_WRONLY | O_APPEND);
+  // A file left ending inside a line (a run that was killed, a write cut
+  // short, a file made by hand): its last line is broken, and the first
+  // line of this run goes below it.
+  diskInsideLine_ = diskLineBroken_ = EndsInsideALine();
+}
 
 void TTextFile::Open(int flags) {
   if (IsOpen()) throw EInOutError("File already open");
   held_ = 0;
+  diskInsideLine_ = diskLineBroken_ = dropLineEnd_ = false;
   const int fd = open(name_.c_str(), flags, 0666);
   if (fd < 0) throw EInOutError(OpenErrorMessage(errno));
   fd_ = fd;
+}
+
+bool TTextFile::EndsInsideALine() const {
+  struct stat opened {};
+  if (fstat(fd_, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_size == 0) return false;
+  // The handle is for writing only; the last byte is read through a second
+  // one, on the same file. A file that may not be read is taken as whole.
+  const int reader = open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (reader < 0) return false;
+  struct stat reading {};
+  char last = '\n';
+  if (fstat(reader, &reading) == 0 && reading.st_dev == opened.st_dev && reading.st_ino == opened.st_ino &&
+      pread(reader, &last, 1, opened.st_size - 1) != 1) {
+    last = '\n';
+  }
+  close(reader);
+  return last != '\n';
 }
 
 void TTextFile::RequireOpen() const {
   if (!IsOpen()) throw EInOutError("File not open");
 }
 
-void TTextFile::WriteOutBuffer(std::size_t count) {
-  const bool written = WriteAll(fd_, buffer_, count);
+bool TTextFile::WriteOutBuffer() {
+  const char* data = buffer_;
+  std::size_t count = held_;
+  if (diskLineBroken_) {
+    out_[0] = '\n';
+    data = out_;
+    ++count;
+  }
+  const ssize_t written = WriteOnce(fd_, data, count);
   held_ = 0;
-  if (!written) throw EInOutError(kDiskFull);
+  if (written > 0) diskInsideLine_ = data[written - 1] != '\n';
+  const bool whole = written >= 0 && static_cast<std::size_t>(written) == count;
+  // What did not reach the disk is lost, so a line that the disk now ends in
+  // is never continued.
+  diskLineBroken_ = !whole && diskInsideLine_;
+  return whole;
 }
 
 void TTextFile::Write(std::string_view text) {
   RequireOpen();
+  if (dropLineEnd_ && !text.empty()) {
+    dropLineEnd_ = false;
+    if (text.front() == '\n') text.remove_prefix(1);
+  }
   for (;;) {
     const std::size_t room = kBufferSize - held_;
     if (text.size() <= room) {
@@ -85,9 +126,11 @@ void TTextFile::Write(std::string_view text) {
     std::copy(text.begin(), text.begin() + room, buffer_ + held_);
     held_ = kBufferSize;
     text.remove_prefix(room);
-    // When this write fails the rest of the text is dropped with the buffer,
-    // so a broken line never runs into the line that is put next.
-    WriteOutBuffer(kBufferSize);
+    if (!WriteOutBuffer()) {
+      // The rest of the text is dropped with the buffer.
+      dropLineEnd_ = true;
+      throw EInOutError(kDiskFull);
+    }
   }
 }
 
@@ -96,10 +139,7 @@ void TTextFile::WriteLineEnd() { Write("\n"); }
 void TTextFile::Close() {
   RequireOpen();
   bool failed = false;
-  if (held_ > 0) {
-    failed = !WriteAll(fd_, buffer_, held_);
-    held_ = 0;
-  }
+  if (held_ > 0) failed = !WriteOutBuffer();
   // A failing close can report a write that the system had deferred; EINTR
   // still releases the handle and says nothing about the data.
   if (close(fd_) != 0 && errno != EINTR) failed = true;

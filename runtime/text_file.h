@@ -2,6 +2,11 @@
 // A text file written through a 256-byte buffer: made empty or opened for
 // appending, filled by puts, and written out whenever the buffer overflows
 // and once more when it is closed.
+//
+// Lines stay whole whatever reaches the disk: when the file ends inside a
+// line that the next bytes do not continue (found so when it is opened for
+// appending, or left so by a failed or short write), the next write out
+// begins with a line end, so that fragment stays a broken line of its own.
 
 #include <cstddef>
 #include <stdexcept>
@@ -33,6 +38,8 @@ class TTextFile {
   // Opens an existing file for writing at its end; never creates one.
   void Append();
   // Puts text into the buffer; a buffer that overflows is written out whole.
+  // When that write fails, the rest of the text is dropped, and so is a line
+  // end put right after it: the broken line ends there, the next starts clean.
   void Write(std::string_view text);
   // Puts one line end (LF).
   void WriteLineEnd();
@@ -44,14 +51,25 @@ class TTextFile {
  private:
   void Open(int flags);
   void RequireOpen() const;
-  // Writes the first `count` buffered bytes in one write and empties the
-  // buffer, also when the write fails.
-  void WriteOutBuffer(std::size_t count);
+  // Whether the open file's last byte is something other than a line end.
+  bool EndsInsideALine() const;
+  // Writes the buffered bytes in one write, after a line end when the disk
+  // ends in a broken line, and empties the buffer, also when the write fails.
+  // False when the write failed or was short.
+  bool WriteOutBuffer();
 
   std::string name_;
   int fd_ = -1;
-  char buffer_[kBufferSize] = {};
+  // One byte in front of the buffer for the line end that ends a broken line.
+  char out_[1 + kBufferSize] = {};
+  char* const buffer_ = out_ + 1;
   std::size_t held_ = 0;
+  // The last byte on disk is not a line end ...
+  bool diskInsideLine_ = false;
+  // ... and the next bytes do not continue that line.
+  bool diskLineBroken_ = false;
+  // A write failed inside a put: a line end put next belongs to the lost line.
+  bool dropLineEnd_ = false;
 };
 
 }  // namespace runtime

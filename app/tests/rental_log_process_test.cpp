@@ -5,10 +5,15 @@
 //     window, exit 217 after OK and 0 after Cancel, no file made, no port
 //     written;
 //   - a log whose buffer cannot be written at the end: a normal close, the
-//     message on standard output and exit 217.
+//     message on standard output and exit 217;
+//   - real faults in the middle of a run (kill -9, a full file system, a
+//     file-size limit, a termination signal, the X server going away) and a
+//     day's file left ending inside a line: every record line stays whole and
+//     every rental that reached the log's buffer is in the file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,9 +21,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -114,21 +121,36 @@ class ProgramRunTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (child_ > 0) {
-      kill(child_, SIGTERM);  // timeout passes it on to the program
-      waitpid(child_, nullptr, 0);
-    }
+    StopProgram();
     std::error_code ignored;
     if (!base_.empty()) fs::remove_all(base_, ignored);
   }
 
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
+  void StopProgram() {
+    if (child_ <= 0) return;
+    kill(child_, SIGTERM);  // timeout passes it on to the program
+    waitpid(child_, nullptr, 0);
+    child_ = -1;
+  }
+
+  struct LaunchOptions {
+    bool unprivileged = false;  // as nobody
+    long long fileSizeLimit = -1;  // the program's file-size limit, in bytes
+  };
+
   // Starts the program on 5 March 2009, as root or as nobody.
-  void Launch(bool unprivileged) {
+  void Launch(bool unprivileged) { Launch(LaunchOptions{unprivileged}); }
+  void Launch(const LaunchOptions& options) {
     std::vector<std::string> args = {"timeout", "180"};
-    if (unprivileged) {
+    if (options.unprivileged) {
       for (const char* a : {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}) args.push_back(a);
+    }
+    if (options.fileSizeLimit >= 0) {
+      args.push_back("prlimit");
+      // The soft limit; the hard one stays open, so it can be raised later.
+      args.push_back("--fsize=" + std::to_string(options.fileSizeLimit) + ":unlimited");
     }
     for (const char* a : {"faketime", "2009-03-05 10:00:00"}) args.push_back(a);
     args.push_back(Path(kProgramName));
@@ -137,6 +159,12 @@ class ProgramRunTest : public ::testing::Test {
     child_ = fork();
     ASSERT_GE(child_, 0);
     if (child_ == 0) {
+      // The program meets these signals as a shell would start it, whatever
+      // the test runner set for itself.
+      for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGXFSZ, SIGPIPE}) signal(sig, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
       // The GUI timer runs on the monotonic clock, which stays real.
       setenv("FAKETIME_DONT_FAKE_MONOTONIC", "1", 1);
       dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
@@ -148,6 +176,23 @@ class ProgramRunTest : public ::testing::Test {
       execvp(argv[0], argv.data());
       _exit(127);
     }
+  }
+
+  // The program's own process (faketime runs it as a child of its own).
+  pid_t ProgramPid() const {
+    const fs::path program = fs::canonical(Path(kProgramName));
+    pid_t found = -1;
+    PollUntil(
+        [&] {
+          for (const auto& entry : fs::directory_iterator("/proc")) {
+            std::error_code error;
+            const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+            if (!error && exe == program) found = std::stoi(entry.path().filename().string());
+          }
+          return found > 0;
+        },
+        10000);
+    return found;
   }
 
   // The exit status of the program, or -1 when it has not ended in time.
@@ -208,11 +253,15 @@ const StartCase kStartCases[] = {
 
 struct Answer {
   const char* name;
-  const char* keys;
+  const char* keys;  // sent to the box; or else
+  int signal;        // sent to the program
   int status;
 };
 
-const Answer kAnswers[] = {{"Ok", "Return", 217}, {"Cancel", "Escape", 0}};
+void PrintTo(const Answer& a, std::ostream* os) { *os << a.name; }
+
+// A termination signal while the box is open ends the start as Cancel does.
+const Answer kAnswers[] = {{"Ok", "Return", 0, 217}, {"Cancel", "Escape", 0, 0}, {"Sigterm", nullptr, SIGTERM, 0}};
 
 class StartFailureTest : public ProgramRunTest,
                          public ::testing::WithParamInterface<std::tuple<StartCase, Answer>> {};
@@ -233,7 +282,11 @@ TEST_P(StartFailureTest, ErrorBoxBeforeAnyWindowThenTheProgramEnds) {
   const std::string box = WaitForWindow(kProgramName);
   ASSERT_FALSE(box.empty()) << "no error box" << Outputs();
   EXPECT_TRUE(Windows("Kalvero", false).empty()) << "a main window exists while the error box is open";
-  Keys(box, answer.keys);
+  if (answer.keys) {
+    Keys(box, answer.keys);
+  } else {
+    kill(ProgramPid(), answer.signal);
+  }
   EXPECT_EQ(ExitStatus(), answer.status) << Outputs();
 
   EXPECT_NE(Stdout().find("Access denied"), std::string::npos) << Stdout();
@@ -306,6 +359,392 @@ TEST_F(EndTest, LogOnAFullDeviceEndsWithTheMessageAndStatus217) {
   EXPECT_EQ(ExitStatus(), 217) << Outputs();
   EXPECT_NE(Stdout().find("Disk Full"), std::string::npos) << Stdout();
   EXPECT_NE(Trace().find("ioperm 0x378 3 0 = 0"), std::string::npos);
+}
+
+// Runs in which the operator enters rentals on station 0 from the keyboard,
+// one client after another, and a fault strikes the program for real.
+class FaultTest : public ProgramRunTest {
+ protected:
+  std::string LogPath() const { return Path(kLogName); }
+
+  std::string MainWindow() {
+    const std::string window = WaitForWindow("Kalvero");
+    EXPECT_FALSE(window.empty()) << "no main window" << Outputs();
+    return window;
+  }
+
+  // Ticks run so far: each ends with four reads of the control register, for
+  // stations 8 to 11.
+  int Ticks() const {
+    const std::string trace = Trace();
+    int reads = 0;
+    for (size_t at = trace.find("in 0x37a"); at != std::string::npos; at = trace.find("in 0x37a", at + 1)) ++reads;
+    return reads / 4;
+  }
+
+  // What the operator does for a rental, with the mouse and the keyboard:
+  // a click on the station's client cell selects its row, a click into each
+  // entry field, select all, type; Enter takes it. The window lies at the
+  // screen's top left (there is no window manager): below the 27-pixel menu
+  // bar the group box's client area begins at (42, 60), the list's rows
+  // there at 29 down, 25 high each; the entry fields lie in the panel below.
+  // Every spot is relative to the window, wherever the server put it.
+  void Enter(const std::string& window, int station, const std::string& client,
+             const std::string& duration = "01:00:00") {
+    const std::string at = "mousemove --window " + window + " ";
+    std::system(("timeout 60 xdotool " + at + "127 " + std::to_string(89 + 25 * station + 12) + " click 1 " + at +
+                 "148 415 click 1 key --clearmodifiers ctrl+a type --delay 10 '" + client + "'")
+                    .c_str());
+    std::system(("timeout 60 xdotool " + at + "336 416 click 1 key --clearmodifiers ctrl+a type --delay 10 '" +
+                 duration + "'")
+                    .c_str());
+    std::system("timeout 30 xdotool key Return");
+  }
+
+  // One run with one rental, ended by the window manager's close request;
+  // gives the exit status.
+  int RentThenClose(int station, const std::string& client, const LaunchOptions& options) {
+    Launch(options);
+    const std::string window = MainWindow();
+    Enter(window, station, client);
+    WaitTicks();
+    AskToClose(window);
+    return ExitStatus();
+  }
+
+  // A run in which Ana's rental on station 0 was logged when Eva came, so
+  // its line waits in the buffer while Eva's rental runs.
+  std::string StartWithAnaInTheBuffer() {
+    Launch(false);
+    const std::string window = MainWindow();
+    Enter(window, 0, "Ana");
+    WaitTicks();
+    Enter(window, 0, "Eva");
+    WaitTicks();
+    return window;
+  }
+
+  // Lets ticks pass; a rental needs two before its consumed time shows more
+  // than 00:00:00, and the last key press may still be on its way.
+  void WaitTicks(int count = 3) {
+    const int before = Ticks();
+    ASSERT_TRUE(PollUntil([&] { return Ticks() >= before + count; }, 30000)) << Outputs();
+  }
+
+  // A client on every station, station 0 first.
+  void EnterRound(const std::string& window, const std::string& client) {
+    for (int station = 0; station < 12; ++station) Enter(window, station, client);
+  }
+
+  std::string WaitForErrorBox() {
+    const std::string box = WaitForWindow(kProgramName);
+    EXPECT_FALSE(box.empty()) << "no error box" << Outputs();
+    return box;
+  }
+
+  void AnswerOk(const std::string& box) {
+    Keys(box, "Return");
+    ASSERT_TRUE(PollUntil([] { return Windows(kProgramName, true).empty(); }, 30000)) << "the box stayed";
+  }
+
+  // The port was given back at the end.
+  void ExpectPortFreed() const {
+    const std::string trace = Trace();
+    const std::string last = "ioperm 0x378 3 0 = 0\n";
+    EXPECT_TRUE(trace.size() >= last.size() && trace.compare(trace.size() - last.size(), last.size(), last) == 0)
+        << trace.substr(trace.size() > 200 ? trace.size() - 200 : 0);
+  }
+};
+
+// A client as long as the client field takes: its lines are 25 bytes (26
+// for stations 10 and 11), so a round of twelve overflows the buffer.
+std::string Client(char letter) { return std::string(13, letter); }
+
+const char kConsumed[] = "(?!00:00:00)\\d\\d:\\d\\d:\\d\\d";
+
+std::string Literal(const std::string& text) {
+  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+  return std::regex_replace(text, special, R"(\$&)");
+}
+
+// A whole record with some consumed time.
+std::string Record(int station, const std::string& client) {
+  return Literal(std::to_string(station) + "," + client + ",") + kConsumed;
+}
+
+// The records of one client on stations first to last.
+std::vector<std::string> Records(int first, int last, const std::string& client) {
+  std::vector<std::string> records;
+  for (int station = first; station <= last; ++station) records.push_back(Record(station, client));
+  return records;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The text is lines that end in a line end, each matching its pattern.
+void ExpectLines(const std::string& text, const std::vector<std::string>& patterns) {
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n') << text;
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), patterns.size()) << text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_TRUE(std::regex_match(lines[i], std::regex(patterns[i]))) << "line " << i << ": " << lines[i];
+  }
+}
+
+// A day's file of exactly `size` bytes from an earlier run: the header and
+// whole records.
+std::string EarlierLog(size_t size) {
+  std::string log = kHeader;
+  const std::string record = "9,Earlier,00:00:01\n";
+  while (size - log.size() >= record.size() + 13) log += record;
+  return log + "9," + std::string(size - log.size() - 12, 'E') + ",00:00:01\n";
+}
+
+// A block that ended inside a line was on disk when the program was killed;
+// the second run of the day ends that broken line before its own.
+TEST_F(FaultTest, KillThenASecondRunStartsBelowTheBrokenLine) {
+  Launch(false);
+  std::string window = MainWindow();
+  EnterRound(window, Client('A'));
+  WaitTicks();
+  // Each new client logs the station's rental; station 10's line overflows
+  // the buffer, whose 256 bytes go out.
+  EnterRound(window, Client('B'));
+  ASSERT_TRUE(PollUntil([&] { return ReadFile(LogPath()).size() == sizeof kHeader - 1 + 256; }, 10000))
+      << ReadFile(LogPath());
+  const std::string written = ReadFile(LogPath());
+  const std::string fragment = "10,AAA";
+  ASSERT_EQ(written.substr(written.size() - fragment.size() - 1), "\n" + fragment);
+  kill(ProgramPid(), SIGKILL);
+  ASSERT_NE(ExitStatus(), -1);
+  EXPECT_EQ(ReadFile(LogPath()), written);
+
+  Launch(false);
+  window = MainWindow();
+  Enter(window, 5, "Q", "00:00:09");
+  WaitTicks();
+  AskToClose(window);
+  EXPECT_EQ(ExitStatus(), 0) << Outputs();
+  const std::string log = ReadFile(LogPath());
+  EXPECT_EQ(log.substr(0, written.size()), written);
+  ExpectLines(log, std::vector<std::string>{Literal("TV,Cliente,Consumido")} + Records(0, 9, Client('A')) +
+                       std::vector<std::string>{Literal(fragment), Record(5, "Q")});
+}
+
+TEST_F(FaultTest, DaysFileEndingInsideALineKeepsItAndTheRecordGoesBelow) {
+  WriteFile(LogPath(), "abc", 0644);
+  EXPECT_EQ(RentThenClose(1, "Ana", {}), 0) << Outputs();
+  ExpectLines(ReadFile(LogPath()), {"abc", Record(1, "Ana")});
+}
+
+// A write of the buffer falls due when the file has room for 90 bytes only,
+// and the operator answers OK; then the room comes back.
+enum class Room { FullFileSystem, FileSizeLimit };
+
+const char* NameOf(Room room) { return room == Room::FullFileSystem ? "FullFileSystem" : "FileSizeLimit"; }
+void PrintTo(Room room, std::ostream* os) { *os << NameOf(room); }
+
+class CutShortTest : public FaultTest, public ::testing::WithParamInterface<Room> {
+ protected:
+  void TearDown() override {
+    StopProgram();  // it holds the log open
+    if (!mountPoint_.empty()) umount(mountPoint_.c_str());
+    FaultTest::TearDown();
+  }
+
+  // A small file system of its own for the log, filled up but for the room
+  // in the log's last page.
+  void MountFullFileSystem(const std::string& content) {
+    mountPoint_ = base_ + "/disk";
+    fs::create_directory(mountPoint_);
+    if (mount("tmpfs", mountPoint_.c_str(), "tmpfs", 0, "size=256k") != 0) {
+      const std::string why = strerror(errno);
+      mountPoint_.clear();
+      GTEST_SKIP() << "cannot mount a tmpfs here: " << why;
+    }
+    WriteFile(mountPoint_ + "/log.csv", content, 0644);
+    fs::create_symlink(mountPoint_ + "/log.csv", LogPath());
+    const int filler = open(Filler().c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(filler, 0);
+    const std::string chunk(4096, 'f');
+    while (write(filler, chunk.data(), chunk.size()) > 0) {
+    }
+    close(filler);
+  }
+  std::string Filler() const { return mountPoint_ + "/filler"; }
+
+  std::string mountPoint_;
+};
+
+TEST_P(CutShortTest, DiskFullBoxThenTheNextRecordsStartOnALineOfTheirOwn) {
+  // 90 bytes before the end of a 4096-byte page.
+  const std::string before = EarlierLog(16 * 4096 - 90);
+  LaunchOptions options;
+  if (GetParam() == Room::FullFileSystem) {
+    MountFullFileSystem(before);
+    if (IsSkipped()) return;
+  } else {
+    WriteFile(LogPath(), before, 0644);
+    options.fileSizeLimit = static_cast<long long>(before.size()) + 90;
+  }
+  Launch(options);
+  const std::string window = MainWindow();
+  EnterRound(window, Client('A'));
+  WaitTicks();
+  // Station 10's new client overflows the buffer; of its 256 bytes, 90 reach
+  // the file: three records and the start of a fourth.
+  for (int station = 0; station <= 10; ++station) Enter(window, station, Client('B'));
+  const std::string box = WaitForErrorBox();
+  EXPECT_NE(Stdout().find("Disk Full"), std::string::npos) << Outputs();
+  const std::string fragment = "3," + Client('A');
+  std::string cut = ReadFile(LogPath());
+  ASSERT_EQ(cut.substr(0, before.size()), before);
+  cut.erase(0, before.size());
+  EXPECT_EQ(cut.size(), 90u);
+  EXPECT_EQ(cut.substr(75), fragment);
+  AnswerOk(box);
+
+  if (GetParam() == Room::FullFileSystem) {
+    ASSERT_EQ(unlink(Filler().c_str()), 0);
+  } else {
+    ASSERT_EQ(std::system(("prlimit --pid " + std::to_string(ProgramPid()) + " --fsize=unlimited").c_str()), 0);
+  }
+  // Station 10 kept its rental: B again logs it.
+  Enter(window, 10, Client('B'));
+  Enter(window, 11, Client('B'));
+  WaitTicks();
+  EnterRound(window, Client('C'));  // a block goes out
+  WaitTicks();
+  AskToClose(window);
+  EXPECT_EQ(ExitStatus(), 0) << Outputs();
+  const std::string log = ReadFile(LogPath());
+  ASSERT_EQ(log.substr(0, before.size()), before);
+  ExpectLines(log.substr(before.size()), Records(0, 2, Client('A')) + std::vector<std::string>{Literal(fragment)} +
+                                             Records(10, 11, Client('A')) + Records(0, 11, Client('B')) +
+                                             Records(0, 11, Client('C')));
+  ExpectPortFreed();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, CutShortTest, ::testing::Values(Room::FullFileSystem, Room::FileSizeLimit),
+                         [](const ::testing::TestParamInfo<Room>& info) { return NameOf(info.param); });
+
+// A file-size limit that the log has reached: the close cannot write the
+// buffer, and the program reports it as a full disk instead of dying of
+// SIGXFSZ.
+TEST_F(FaultTest, FileSizeLimitAtTheEndIsDiskFullAndStatus217) {
+  const std::string before = EarlierLog(64 * 1024);
+  WriteFile(LogPath(), before, 0644);
+  LaunchOptions options;
+  options.fileSizeLimit = static_cast<long long>(before.size());
+  EXPECT_EQ(RentThenClose(0, "Ana", options), 217) << Outputs();
+  EXPECT_NE(Stdout().find("Disk Full"), std::string::npos) << Outputs();
+  EXPECT_EQ(ReadFile(LogPath()), before);
+  ExpectPortFreed();
+}
+
+// A signal that asks the program to end, while rentals wait in the buffer.
+struct SignalCase {
+  const char* name;
+  int signal;
+  bool errorBoxOpen;  // an error box is open when the signal comes
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminationSignalTest : public FaultTest, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(TerminationSignalTest, EndsInOrderWithEveryBufferedRental) {
+  const SignalCase& c = GetParam();
+  const std::string window = StartWithAnaInTheBuffer();
+  std::vector<std::string> expected = {Literal("TV,Cliente,Consumido"), Record(0, "Ana")};
+  if (c.errorBoxOpen) {
+    // The same client with a bad duration: the box, and Eva is not logged.
+    Enter(window, 0, "Eva", "x");
+    WaitForErrorBox();
+  } else {
+    expected.push_back(Record(0, "Eva"));  // the close logs the running station
+  }
+  kill(ProgramPid(), c.signal);
+  EXPECT_EQ(ExitStatus(), 0) << Outputs();
+  ExpectLines(ReadFile(LogPath()), expected);
+  ExpectPortFreed();
+}
+
+const SignalCase kSignalCases[] = {
+    {"Sigterm", SIGTERM, false},
+    {"Sigint", SIGINT, false},
+    {"Sighup", SIGHUP, false},
+    {"SigtermWithErrorBox", SIGTERM, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalTest, ::testing::ValuesIn(kSignalCases),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
+
+// An X server of the test's own for one run, so that killing it leaves the
+// display of the other tests alone; DISPLAY names it meanwhile.
+class PrivateXServer {
+ public:
+  PrivateXServer() {
+    int channel[2];
+    if (pipe(channel) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(channel[0]);
+      const int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+      const std::string fd = std::to_string(channel[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(channel[1]);
+    char number[32] = {};
+    const ssize_t got = read(channel[0], number, sizeof number - 1);
+    close(channel[0]);
+    if (got <= 0) return;
+    display_ = ":" + std::string(number, static_cast<size_t>(got));
+    display_.erase(display_.find_last_not_of("\n") + 1);
+    if (const char* old = getenv("DISPLAY")) oldDisplay_ = old;
+    setenv("DISPLAY", display_.c_str(), 1);
+  }
+  ~PrivateXServer() {
+    Kill();
+    if (!oldDisplay_.empty()) setenv("DISPLAY", oldDisplay_.c_str(), 1);
+  }
+  bool Started() const { return !display_.empty(); }
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+  std::string oldDisplay_;
+};
+
+TEST_F(FaultTest, XServerGoneWritesTheBufferedLinesBeforeTheToolkitEnds) {
+  PrivateXServer server;
+  ASSERT_TRUE(server.Started());
+  const std::string window = StartWithAnaInTheBuffer();
+  server.Kill();
+  EXPECT_EQ(ExitStatus(), 1) << Outputs();
+  // The toolkit's own message, as the display went.
+  const std::string err = ReadFile(base_ + "/stderr");
+  EXPECT_TRUE(err.find("Fatal IO error") != std::string::npos ||
+              err.find("lost its connection to the display") != std::string::npos)
+      << err;
+  ExpectLines(ReadFile(LogPath()), {Literal("TV,Cliente,Consumido"), Record(0, "Ana")});
+  ExpectPortFreed();
 }
 
 }  // namespace

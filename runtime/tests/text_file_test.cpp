@@ -117,11 +117,18 @@ TEST_F(TextFileTest, RewriteEmptiesAnExistingFile) {
   EXPECT_EQ(ReadWholeFile(name), "ab");
 }
 
-class AppendTest : public TextFileTest, public ::testing::WithParamInterface<const char*> {};
+struct AppendCase {
+  const char* before;
+  const char* after;  // the file after one line is put and the file closed
+};
 
-TEST_P(AppendTest, LinesGoAfterTheLastByte) {
+void PrintTo(const AppendCase& c, std::ostream* os) { *os << '"' << c.before << '"'; }
+
+class AppendTest : public TextFileTest, public ::testing::WithParamInterface<AppendCase> {};
+
+TEST_P(AppendTest, LinesGoAfterTheLastByteAndBelowABrokenLine) {
   const std::string name = dir_ / "log.csv";
-  const std::string before = GetParam();
+  const std::string before = GetParam().before;
   WriteWholeFile(name, before);
   TTextFile file;
   file.Assign(name);
@@ -130,11 +137,33 @@ TEST_P(AppendTest, LinesGoAfterTheLastByte) {
   file.WriteLineEnd();
   EXPECT_EQ(ReadWholeFile(name), before);
   file.Close();
-  EXPECT_EQ(ReadWholeFile(name), before + "4,Ana,01:00:00\n");
+  EXPECT_EQ(ReadWholeFile(name), GetParam().after);
 }
 
-INSTANTIATE_TEST_SUITE_P(ExistingContent, AppendTest,
-                         ::testing::Values("", "TV,Cliente,Consumido\n", "3,Eva,00:10:00"));
+INSTANTIATE_TEST_SUITE_P(
+    ExistingContent, AppendTest,
+    ::testing::Values(AppendCase{"", "4,Ana,01:00:00\n"},
+                      AppendCase{"TV,Cliente,Consumido\n", "TV,Cliente,Consumido\n4,Ana,01:00:00\n"},
+                      // A file that ends inside a line keeps that line as it is.
+                      AppendCase{"3,Eva,00:10:00", "3,Eva,00:10:00\n4,Ana,01:00:00\n"},
+                      AppendCase{"x\n0,BBBB", "x\n0,BBBB\n4,Ana,01:00:00\n"}));
+
+// The line end that closes a broken line goes out with the next block, which
+// stays 256 bytes of the buffer.
+TEST_F(TextFileTest, BrokenLineIsEndedByTheWriteOfTheNextBlock) {
+  const std::string name = dir_ / "log.csv";
+  WriteWholeFile(name, "abc");
+  TTextFile file;
+  file.Assign(name);
+  file.Append();
+  file.Write(std::string(256, 'x'));
+  EXPECT_EQ(FileSizeOf(name), 3);
+  file.Write("y");
+  EXPECT_EQ(ReadWholeFile(name), "abc\n" + std::string(256, 'x'));
+  file.WriteLineEnd();
+  file.Close();
+  EXPECT_EQ(ReadWholeFile(name), "abc\n" + std::string(256, 'x') + "y\n");
+}
 
 TEST_F(TextFileTest, BufferIsWrittenWholeOnlyWhenItOverflows) {
   struct Put {
@@ -239,27 +268,49 @@ TEST_F(TextFileTest, DiskFullOnOverflowAndOnCloseWhichStillReleasesTheHandle) {
 }
 
 // A file size limit makes a real write fail outright (limit at the end of the
-// file) or write only part of the buffer (limit inside it). Either way the
-// bytes that did reach the file stay, the rest of that put is dropped, and the
-// next line starts clean.
-class FailedPutTest : public TextFileTest, public ::testing::WithParamInterface<rlim_t> {};
+// file) or write only part of the buffer (limit inside it). The lines are put
+// as the rental log puts them, the text and then the line end, and a failed
+// put ends that record. Either way the bytes that reached the file stay, the
+// rest of the broken record is dropped, and the next record starts on a line
+// of its own, with no empty line between.
+struct FailedPutCase {
+  const char* name;
+  std::vector<std::size_t> lengths;  // of the records, before their line ends
+  rlim_t limit;
+  const char* messages;  // of each record's puts, then of the last record and the close
+  const char* between;   // what comes between the bytes on disk and the last record
+};
 
-TEST_P(FailedPutTest, RestOfTheFailedPutIsDropped) {
-  const rlim_t limit = GetParam();
+void PrintTo(const FailedPutCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedPutTest : public TextFileTest, public ::testing::WithParamInterface<FailedPutCase> {};
+
+TEST_P(FailedPutTest, BrokenRecordIsDroppedAndTheNextStartsALine) {
+  const FailedPutCase& c = GetParam();
   const std::string name = dir_ / "limited.csv";
-  const std::vector<std::string> lines = {std::string(200, 'a') + "\n", std::string(100, 'b') + "\n",
-                                          std::string(300, 'c') + "\n"};
+  std::vector<std::string> records;
+  std::string all;
+  for (std::size_t i = 0; i < c.lengths.size(); ++i) {
+    records.push_back(std::string(c.lengths[i], static_cast<char>('a' + i)));
+    all += records.back() + "\n";
+  }
   const std::string report = RunInChild([&] {
+    // As in the program: beyond the limit a write fails instead of killing.
     signal(SIGXFSZ, SIG_IGN);
     rlimit size_limit{};
     getrlimit(RLIMIT_FSIZE, &size_limit);
-    const rlimit lowered{limit, size_limit.rlim_max};
+    const rlimit lowered{c.limit, size_limit.rlim_max};
     TTextFile file;
     file.Assign(name);
     file.Rewrite();
     if (setrlimit(RLIMIT_FSIZE, &lowered) != 0) return std::string("setrlimit failed");
     std::string messages;
-    for (const auto& line : lines) messages += MessageOf([&] { file.Write(line); }) + ";";
+    for (const auto& record : records) {
+      messages += MessageOf([&] {
+        file.Write(record);
+        file.WriteLineEnd();
+      }) + ";";
+    }
     setrlimit(RLIMIT_FSIZE, &size_limit);
     messages += MessageOf([&] {
       file.Write("next");
@@ -268,12 +319,22 @@ TEST_P(FailedPutTest, RestOfTheFailedPutIsDropped) {
     });
     return messages;
   });
-  EXPECT_EQ(report, kNoError + ";" + kNoError + ";Disk Full;" + kNoError);
-  const std::string all = lines[0] + lines[1] + lines[2];
-  EXPECT_EQ(ReadWholeFile(name), all.substr(0, limit) + "next\n");
+  EXPECT_EQ(report, c.messages);
+  EXPECT_EQ(ReadWholeFile(name), all.substr(0, c.limit) + c.between + "next\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(FileSizeLimit, FailedPutTest, ::testing::Values(256, 300));
+const FailedPutCase kFailedPutCases[] = {
+    // The third record's text overflows the buffer.
+    {"NothingWrittenInsideALine", {200, 100, 300}, 256, "(no error);(no error);Disk Full;(no error)", "\n"},
+    {"ShortWriteInsideALine", {200, 100, 300}, 300, "(no error);(no error);Disk Full;(no error)", "\n"},
+    {"ShortWriteEndingALine", {200, 100, 300}, 302, "(no error);(no error);Disk Full;(no error)", ""},
+    // The record fills the buffer exactly; its line end overflows it.
+    {"LineEndOverflowsNothingWritten", {256}, 0, "Disk Full;(no error)", ""},
+    {"LineEndOverflowsShortWrite", {256}, 100, "Disk Full;(no error)", "\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(FileSizeLimit, FailedPutTest, ::testing::ValuesIn(kFailedPutCases),
+                         [](const ::testing::TestParamInfo<FailedPutCase>& info) { return info.param.name; });
 
 TEST_F(TextFileTest, ClosedFileRefusesEveryStep) {
   const std::vector<std::function<void(TTextFile&)>> steps = {

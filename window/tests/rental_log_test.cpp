@@ -101,14 +101,16 @@ INSTANTIATE_TEST_SUITE_P(Dates, RentalLogNameTest, ::testing::ValuesIn(kDateCase
 struct ExistingCase {
   const char* name;
   const char* before;
+  const char* between;  // what goes between the file's last byte and the new line
 };
 
 void PrintTo(const ExistingCase& c, std::ostream* os) { *os << c.name; }
 
 const ExistingCase kExistingCases[] = {
-    {"Empty", ""},
-    {"WithoutHeader", "1,Luis,00:10:00\n"},
-    {"NotEndingInLineEnd", "TV,Cliente,Consumido\n1,Luis,00:1"},
+    {"Empty", "", ""},
+    {"WithoutHeader", "1,Luis,00:10:00\n", ""},
+    // The broken line stays as it is; the new one goes below it.
+    {"NotEndingInLineEnd", "TV,Cliente,Consumido\n1,Luis,00:1", "\n"},
 };
 
 class RentalLogExistingTest : public RentalLogTest, public ::testing::WithParamInterface<ExistingCase> {};
@@ -121,7 +123,7 @@ TEST_P(RentalLogExistingTest, LinesGoAfterTheLastByteWithoutHeader) {
   Stage(2, "Ana", "00:20:00");
   CloseByMenu();
   EXPECT_EQ(End(), 0);
-  EXPECT_EQ(ReadFile("5-3-09_est.csv"), before + "2,Ana,00:20:00\n");
+  EXPECT_EQ(ReadFile("5-3-09_est.csv"), before + GetParam().between + "2,Ana,00:20:00\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RentalLogExistingTest, ::testing::ValuesIn(kExistingCases),
