@@ -178,21 +178,59 @@ class ProgramRunTest : public ::testing::Test {
     }
   }
 
-  // The program's own process (faketime runs it as a child of its own).
+  // The program's own process: a descendant of the launched `timeout`
+  // (faketime runs it as a child of its own) that runs the program file,
+  // directly or through the emulator of a cross build, whose command line
+  // then names the file. 0 when there is none.
   pid_t ProgramPid() const {
     const fs::path program = fs::canonical(Path(kProgramName));
-    pid_t found = -1;
+    pid_t found = 0;
     PollUntil(
         [&] {
           for (const auto& entry : fs::directory_iterator("/proc")) {
-            std::error_code error;
-            const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
-            if (!error && exe == program) found = std::stoi(entry.path().filename().string());
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            const pid_t pid = std::stoi(name);
+            if (DescendsFromChild(pid) && RunsFile(entry.path(), program)) found = pid;
           }
           return found > 0;
         },
         10000);
     return found;
+  }
+
+  // Sends a signal to the program's own process; never to any other.
+  void SignalProgram(int signal) const {
+    const pid_t pid = ProgramPid();
+    ASSERT_GT(pid, 0) << "the program's process was not found";
+    ASSERT_EQ(kill(pid, signal), 0);
+  }
+
+  bool DescendsFromChild(pid_t pid) const {
+    for (int depth = 0; pid > 1 && depth < 16; ++depth) {
+      if (pid == child_) return true;
+      // The parent is the fourth field of /proc/PID/stat, after the name in
+      // parentheses (which may hold blanks).
+      const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+      const size_t nameEnd = stat.rfind(')');
+      if (nameEnd == std::string::npos) return false;
+      std::istringstream rest(stat.substr(nameEnd + 1));
+      std::string state;
+      pid_t parent = 0;
+      if (!(rest >> state >> parent)) return false;
+      pid = parent;
+    }
+    return false;
+  }
+
+  static bool RunsFile(const fs::path& proc, const fs::path& program) {
+    std::error_code error;
+    if (fs::read_symlink(proc / "exe", error) == program && !error) return true;
+    std::istringstream args(ReadFile((proc / "cmdline").string()));
+    for (std::string arg; std::getline(args, arg, '\0');) {
+      if (!arg.empty() && arg[0] == '/' && fs::equivalent(arg, program, error) && !error) return true;
+    }
+    return false;
   }
 
   // The exit status of the program, or -1 when it has not ended in time.
@@ -285,7 +323,7 @@ TEST_P(StartFailureTest, ErrorBoxBeforeAnyWindowThenTheProgramEnds) {
   if (answer.keys) {
     Keys(box, answer.keys);
   } else {
-    kill(ProgramPid(), answer.signal);
+    SignalProgram(answer.signal);
   }
   EXPECT_EQ(ExitStatus(), answer.status) << Outputs();
 
@@ -521,7 +559,7 @@ TEST_F(FaultTest, KillThenASecondRunStartsBelowTheBrokenLine) {
   const std::string written = ReadFile(LogPath());
   const std::string fragment = "10,AAA";
   ASSERT_EQ(written.substr(written.size() - fragment.size() - 1), "\n" + fragment);
-  kill(ProgramPid(), SIGKILL);
+  SignalProgram(SIGKILL);
   ASSERT_NE(ExitStatus(), -1);
   EXPECT_EQ(ReadFile(LogPath()), written);
 
@@ -613,7 +651,9 @@ TEST_P(CutShortTest, DiskFullBoxThenTheNextRecordsStartOnALineOfTheirOwn) {
   if (GetParam() == Room::FullFileSystem) {
     ASSERT_EQ(unlink(Filler().c_str()), 0);
   } else {
-    ASSERT_EQ(std::system(("prlimit --pid " + std::to_string(ProgramPid()) + " --fsize=unlimited").c_str()), 0);
+    const pid_t program = ProgramPid();
+    ASSERT_GT(program, 0) << "the program's process was not found";
+    ASSERT_EQ(std::system(("prlimit --pid " + std::to_string(program) + " --fsize=unlimited").c_str()), 0);
   }
   // Station 10 kept its rental: B again logs it.
   Enter(window, 10, Client('B'));
@@ -670,7 +710,7 @@ TEST_P(TerminationSignalTest, EndsInOrderWithEveryBufferedRental) {
   } else {
     expected.push_back(Record(0, "Eva"));  // the close logs the running station
   }
-  kill(ProgramPid(), c.signal);
+  SignalProgram(c.signal);
   EXPECT_EQ(ExitStatus(), 0) << Outputs();
   ExpectLines(ReadFile(LogPath()), expected);
   ExpectPortFreed();
