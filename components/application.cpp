@@ -1,14 +1,15 @@
 #include "components/application.h"
 
 #include <errno.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include <X11/Xlib.h>
-#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include "components/component_types.h"
@@ -21,19 +22,39 @@ TApplication theApplication;
 
 XIOErrorHandler toolkitDisplayLost = nullptr;
 
-gboolean OnTerminationSignal(gpointer) {
+// SIGTERM, SIGINT and SIGHUP are blocked in every thread and read from a
+// signal descriptor that the event loop watches, so they end the program in
+// order between two events, and never interrupt the program anywhere else.
+int signalReader = -1;
+
+gboolean OnTerminationSignal(GIOChannel*, GIOCondition, gpointer) {
+  signalfd_siginfo info;
+  while (read(signalReader, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+  }
   Dispatch([] { Application->EndOnSignal(); });
-  return G_SOURCE_CONTINUE;
+  return TRUE;
 }
 
-// Each signal that the program was not started with ignored (nohup) is taken
-// from the event loop, so that it ends the program in order.
+// Each signal that the program was not started with ignored (nohup) is taken.
+// This runs before the toolkit starts any thread, so that every thread keeps
+// the signals blocked.
 void TakeTerminationSignals() {
+  sigset_t taken;
+  sigemptyset(&taken);
+  bool any = false;
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     struct sigaction current {};
     if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
-    g_unix_signal_add(signal, OnTerminationSignal, nullptr);
+    sigaddset(&taken, signal);
+    any = true;
   }
+  if (!any) return;
+  signalReader = signalfd(-1, &taken, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (signalReader < 0) return;  // the signals keep their default action
+  pthread_sigmask(SIG_BLOCK, &taken, nullptr);
+  GIOChannel* channel = g_io_channel_unix_new(signalReader);
+  g_io_add_watch(channel, G_IO_IN, OnTerminationSignal, nullptr);
+  g_io_channel_unref(channel);
 }
 
 // The display has gone: nothing more can be shown, and the toolkit's own
@@ -50,11 +71,11 @@ int OnDisplayLost(Display* display) {
 TApplication* Application = &theApplication;
 
 void TApplication::Setup(int* argc, char*** argv) {
+  TakeTerminationSignals();
   // gtk_init ends the process with the toolkit's own message when no display
   // can be opened.
   gtk_init(argc, argv);
   toolkitDisplayLost = XSetIOErrorHandler(OnDisplayLost);
-  TakeTerminationSignals();
   components::RegisterComponentTypes();
   std::string path = runtime::ProgramFilePath();
   if (path.empty() && argc && *argc > 0) path = (*argv)[0];

@@ -226,11 +226,12 @@ class ProgramRunTest : public ::testing::Test {
   static bool RunsFile(const fs::path& proc, const fs::path& program) {
     std::error_code error;
     if (fs::read_symlink(proc / "exe", error) == program && !error) return true;
+    // The emulator is started as "EMULATOR PROGRAM ARGS..."; a wrapper such
+    // as faketime names the program further on and is not taken for it.
     std::istringstream args(ReadFile((proc / "cmdline").string()));
-    for (std::string arg; std::getline(args, arg, '\0');) {
-      if (!arg.empty() && arg[0] == '/' && fs::equivalent(arg, program, error) && !error) return true;
-    }
-    return false;
+    std::string emulator, file;
+    if (!std::getline(args, emulator, '\0') || !std::getline(args, file, '\0') || file.empty()) return false;
+    return fs::equivalent(file, program, error) && !error;
   }
 
   // The exit status of the program, or -1 when it has not ended in time.
