@@ -11,6 +11,10 @@ int KalveroMain(int argc, char** argv) {
   // the log reports it, instead of the signal killing the program with its
   // buffered lines.
   signal(SIGXFSZ, SIG_IGN);
+  // A write to the X connection after the server has gone then fails, and the
+  // toolkit's end runs (with the log written out) instead of the signal
+  // killing the program.
+  signal(SIGPIPE, SIG_IGN);
 
   // The toolkit first: without a display it ends the process itself, before
   // any port access is asked for or any file is touched.
