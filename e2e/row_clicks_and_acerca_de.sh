@@ -63,7 +63,11 @@ wait_until 2 "the About box after one click on Acerca de" about_box_shown
 rent 5 "Eva" "00:10:00" "out 0x378 0x24"
 close_about_box
 
-# A press on "Archivo" dragged onto "Acerca de" and let go there.
+# A press on "Archivo" dragged onto "Acerca de" and let go there, at the pace
+# of a hand crossing the menu bar. (A press let go within half a second on
+# another entry than the one pressed is the toolkit's click-to-open: the menu
+# stays open for the next click. The quick click on one entry is the case
+# above.)
 before=$(program_windows)
 xdotool mousemove $((CLIENT_X + ARCHIVO_X)) $((CLIENT_Y + ARCHIVO_Y)) mousedown 1
 wait_until 5 "the Archivo menu" new_window_since "$before"

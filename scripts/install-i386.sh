@@ -47,6 +47,13 @@ if [ "${#missing[@]}" -ne 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+# The 32-bit programs run under this emulator, here and in the suite.
+qemu=$(command -v qemu-i386 || true)
+if [ -z "$qemu" ]; then
+  echo "install-i386: qemu-i386 is missing (package qemu-user)" >&2
+  exit 1
+fi
+
 # The toolkit's i386 image loaders: the cache that lists them is made at
 # install time by the i386 gdk-pixbuf-query-loaders, which a 64-bit kernel
 # without the emulator registered cannot run, so the install may leave it
@@ -60,13 +67,9 @@ if [ ! -s "$loaders_cache" ]; then
     echo "install-i386: $query_loaders is missing (package libgdk-pixbuf-2.0-0:i386)" >&2
     exit 1
   fi
-  if ! command -v qemu-i386 >/dev/null; then
-    echo "install-i386: qemu-i386 is missing (package qemu-user)" >&2
-    exit 1
-  fi
   need_root "making the i386 image-loader cache $loaders_cache"
   echo "install-i386: making the i386 image-loader cache"
-  qemu-i386 "$query_loaders" >"$loaders_cache.new"
+  "$qemu" "$query_loaders" >"$loaders_cache.new"
   if ! grep -q '^"' "$loaders_cache.new"; then
     rm -f "$loaders_cache.new"
     echo "install-i386: $query_loaders listed no image loader" >&2
@@ -80,11 +83,6 @@ fi
 # emulator now, so the entry also works for processes with another root or
 # without privileges.
 binfmt=/proc/sys/fs/binfmt_misc
-qemu=$(command -v qemu-i386 || true)
-if [ -z "$qemu" ]; then
-  echo "install-i386: qemu-i386 is missing (package qemu-user)" >&2
-  exit 1
-fi
 if [ ! -e "$binfmt/status" ]; then
   need_root "mounting binfmt_misc"
   mount -t binfmt_misc binfmt_misc "$binfmt"
@@ -118,6 +116,6 @@ if ! compgen -G '/var/cache/fontconfig/*-le32d4.cache-*' >/dev/null; then
   # shellcheck disable=SC2046
   gcc -m32 -o "$fcdir/fcinit" "$fcdir/fcinit.c" \
     $(PKG_CONFIG_PATH=/usr/lib/i386-linux-gnu/pkgconfig pkg-config --cflags --libs fontconfig)
-  "$fcdir/fcinit"
+  "$qemu" "$fcdir/fcinit"
   rm -rf "$fcdir"
 fi

@@ -50,9 +50,6 @@ void MoveTo(GtkWidget* window, Point place) {
   EXPECT_TRUE(gui::PumpUntil([&] { return PositionOf(window) == place; })) << "window stands at " << PositionOf(window);
 }
 
-// An ordinary click at the middle of the widget.
-void Click(GtkWidget* widget) { gui::ClickWidget(widget); }
-
 // The title bar's close button: the window manager's close request.
 void RequestClose(GtkWidget* window) {
   gui::SendCloseRequest(window);
@@ -164,7 +161,7 @@ class AboutBoxTest : public ProgramTest {
   void OpenAbout() {
     GtkWidget* item = Form1->MenuItem3->Widget();
     ASSERT_TRUE(gui::PumpUntil([item] { return gtk_widget_get_mapped(item); }));
-    Click(item);
+    gui::ClickWidget(item);
     ASSERT_TRUE(gui::PumpUntil([] { return Shown(Box()); })) << "the About box did not open";
     gui::Pump();
   }
@@ -289,7 +286,7 @@ TEST_F(AboutBoxTest, F10RightReturnOpensTheBox) {
 
 TEST_F(AboutBoxTest, AClickOnArchivoStillOpensItsMenu) {
   Start();
-  Click(Form1->MenuItem1->Widget());
+  gui::ClickWidget(Form1->MenuItem1->Widget());
   GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(Form1->MenuItem1->Widget()));
   EXPECT_TRUE(gui::PumpUntil([submenu] { return gtk_widget_get_mapped(submenu); })) << "the Archivo menu did not open";
   EXPECT_FALSE(Shown(Box()));
@@ -372,7 +369,7 @@ TEST_P(AboutBoxPlaceTest, TheBoxOpensAtItsOwnPlaceWhereverTheMainWindowStands) {
   ASSERT_NO_FATAL_FAILURE(OpenAbout());
   EXPECT_EQ(PositionOf(Box()), kFirstPlace);
 
-  Click(Cerrar());
+  gui::ClickWidget(Cerrar());
   ExpectHidden();
   MoveTo(MainWindow(), GetParam().later);
   ASSERT_NO_FATAL_FAILURE(OpenAbout());
@@ -454,7 +451,7 @@ TEST_P(AboutBoxCloseTest, ClosingHidesTheBoxAndTheNextOpeningShowsItAgainInPlace
 }
 
 const CloseWay kCloseWays[] = {
-    {"CerrarClicked", [] { Click(Cerrar()); }},
+    {"CerrarClicked", [] { gui::ClickWidget(Cerrar()); }},
     {"AccessKeyAltC", [] { gui::PressKey(Cerrar(), GDK_c, GDK_MOD1_MASK); }},
     {"TitleBarClose", [] { RequestClose(Box()); }},
 };

@@ -9,7 +9,7 @@
 #include "components/application.h"
 #include "components/layouts.h"
 #include "window/layouts.h"
-#include "window/tests/support/cell_pixels.h"
+#include "window/tests/support/screen_pixels.h"
 #include "window/tests/support/program_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "window/station_cells.h"
-#include "window/tests/support/cell_pixels.h"
+#include "window/tests/support/screen_pixels.h"
 #include "window/tests/support/program_fixture.h"
 
 // Reads the main window's private working row.
@@ -540,13 +540,10 @@ TEST_F(NoticeTest, ShowsTheStoredIconAtItsTopLeft) {
   EXPECT_EQ(icon->allocation.width, 1);
   EXPECT_EQ(icon->allocation.height, 1);
 
-  gui::Pump();
-  gdk_window_process_all_updates();
-  gdk_display_sync(gdk_display_get_default());
   gint dx = 0;
   gint dy = 0;
   ASSERT_TRUE(gtk_widget_translate_coordinates(icon, window, 0, 0, &dx, &dy));
-  GdkPixbuf* shot = gdk_pixbuf_get_from_drawable(nullptr, NoticeGdkWindow(), nullptr, dx, dy, 0, 0, 1, 1);
+  GdkPixbuf* shot = gui::Shot(NoticeGdkWindow(), GdkRectangle{dx, dy, 1, 1});
   ASSERT_NE(shot, nullptr);
   const guchar* p = gdk_pixbuf_get_pixels(shot);
   EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{169, 157, 188}));

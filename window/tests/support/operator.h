@@ -33,16 +33,6 @@ void ClickAt(GdkWindow* window, double x, double y);
 void ClickScreenAt(int rootX, int rootY);
 void ClickWidget(GtkWidget* widget);
 
-// Column 0 of a list row as it is drawn on the screen, in the coordinates of
-// the list's row area: the check box (its frame included), the caption's
-// text and the row's extent. Found from the pixels, not from the program.
-struct DrawnRow {
-  GdkRectangle box;
-  GdkRectangle caption;
-  GdkRectangle cell;  // column 0 of the row
-};
-DrawnRow FindDrawnRow(GtkTreeView* view, int row);
-
 // Clicks a row of a tree view (the middle of its given column), or the
 // middle of the check box of a row as drawn.
 void ClickRow(GtkTreeView* view, int row, int column = 1);
