@@ -1,23 +1,13 @@
 #include "app/program.h"
 
-#include <signal.h>
-
 #include "components/application.h"
 #include "window/Unit1.h"
 #include "window/Unit2.h"
 
 int KalveroMain(int argc, char** argv) {
-  // A write beyond the file-size limit then fails like one on a full disk, so
-  // the log reports it, instead of the signal killing the program with its
-  // buffered lines.
-  signal(SIGXFSZ, SIG_IGN);
-  // A write to the X connection after the server has gone then fails, and the
-  // toolkit's end runs (with the log written out) instead of the signal
-  // killing the program.
-  signal(SIGPIPE, SIG_IGN);
-
   // The toolkit first: without a display it ends the process itself, before
-  // any port access is asked for or any file is touched.
+  // any port access is asked for or any file is touched. The program's signal
+  // dispositions are set here too.
   Application->Setup(&argc, &argv);
 
   // The units start in order. An error here ends the start before any window

@@ -1,9 +1,7 @@
 #include "components/application.h"
 
 #include <errno.h>
-#include <pthread.h>
-#include <signal.h>
-#include <sys/signalfd.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include "components/component_types.h"
 #include "components/error_box.h"
 #include "components/form.h"
+#include "components/process_signals.h"
 #include "runtime/program_path.h"
 
 namespace {
@@ -22,56 +21,36 @@ TApplication theApplication;
 
 XIOErrorHandler toolkitDisplayLost = nullptr;
 
-// SIGTERM, SIGINT and SIGHUP are blocked in every thread and read from a
-// signal descriptor that the event loop watches, so they end the program in
-// order between two events, and never interrupt the program anywhere else.
-int signalReader = -1;
-
-gboolean OnTerminationSignal(GIOChannel*, GIOCondition, gpointer) {
-  signalfd_siginfo info;
-  while (read(signalReader, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-  }
-  Dispatch([] { Application->EndOnSignal(); });
-  return TRUE;
-}
-
-// Each signal that the program was not started with ignored (nohup) is taken.
-// This runs before the toolkit starts any thread, so that every thread keeps
-// the signals blocked.
-void TakeTerminationSignals() {
-  sigset_t taken;
-  sigemptyset(&taken);
-  bool any = false;
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    struct sigaction current {};
-    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
-    sigaddset(&taken, signal);
-    any = true;
-  }
-  if (!any) return;
-  signalReader = signalfd(-1, &taken, SFD_NONBLOCK | SFD_CLOEXEC);
-  if (signalReader < 0) return;  // the signals keep their default action
-  pthread_sigmask(SIG_BLOCK, &taken, nullptr);
-  GIOChannel* channel = g_io_channel_unix_new(signalReader);
-  g_io_add_watch(channel, G_IO_IN, OnTerminationSignal, nullptr);
-  g_io_channel_unref(channel);
+// Runs first of the exit handlers once the display has gone: the rest (the
+// application object's own end among them) would free the windows, and
+// freeing a window can ask the gone server for an answer and wait for ever.
+// What had to be done without a display is done by then.
+void EndAtOnce(int status, void*) {
+  std::fflush(nullptr);
+  _exit(status);
 }
 
 // The display has gone: nothing more can be shown, and the toolkit's own
-// handler ends the process. The finalizers need no display; they free the
-// port and write out the log first.
+// handler ends the process with its message and status. What needs no
+// display is done first: the running stations are logged as a close would,
+// the port is freed and the log written out.
 int OnDisplayLost(Display* display) {
   const int error = errno;  // the toolkit's message names it
-  Application->RunFinalizers();
+  Application->EndWithoutDisplay();
+  on_exit(EndAtOnce, nullptr);
   errno = error;
   return toolkitDisplayLost ? toolkitDisplayLost(display) : 0;
+}
+
+void OnTerminationSignal() {
+  Dispatch([] { Application->EndOnSignal(); });
 }
 }  // namespace
 
 TApplication* Application = &theApplication;
 
 void TApplication::Setup(int* argc, char*** argv) {
-  TakeTerminationSignals();
+  components::SetUpProcessSignals(OnTerminationSignal);
   // gtk_init ends the process with the toolkit's own message when no display
   // can be opened.
   gtk_init(argc, argv);
@@ -120,11 +99,15 @@ TErrorAnswer TApplication::ShowException(const std::exception& error) noexcept {
 }
 
 void TApplication::HandleException(const std::exception& error) noexcept {
-  if (errorBoxOpen_) {
+  // No second box; and once a termination signal has come, no box waits for
+  // an answer: the program ends as Cancel would end it.
+  if (errorBoxOpen_ || signalled_) {
     std::printf("%s: error: %s\n", title_.c_str(), error.what());
     Halt(0);
   }
   if (ShowException(error) != TErrorAnswer::Ok) Halt(0);
+  // A termination signal answered the box: the close that it asks for.
+  if (signalled_) CloseAfterSignal();
 }
 
 void TApplication::AddFinalizer(std::function<void()> finalizer) {
@@ -139,6 +122,7 @@ void TApplication::FreeForms() noexcept {
 }
 
 int TApplication::Finish() noexcept {
+  ending_ = true;
   FreeForms();
   // The windows' destruction reaches the X server now, in the order they
   // were freed; left in the output buffer it would be dropped at the exit,
@@ -173,13 +157,48 @@ void TApplication::Halt(int status) noexcept {
 }
 
 void TApplication::EndOnSignal() {
-  if (errorBoxOpen_) Halt(0);
-  if (terminated_) return;  // already closed, the loop ends
-  if (mainForm_) {
-    mainForm_->Close();
-  } else {
-    Terminate();
+  signalled_ = true;
+  if (errorBoxOpen_) {
+    // The start's box ends the start as Cancel does; during the run the box
+    // is answered as OK would answer it, and the close follows.
+    if (!running_) Halt(0);
+    components::AnswerErrorBox(true);
+    return;
   }
+  CloseAfterSignal();
+}
+
+void TApplication::CloseAfterSignal() noexcept {
+  if (terminated_) return;  // already closed, the loop ends
+  try {
+    if (mainForm_) {
+      mainForm_->Close();
+    } else {
+      Terminate();
+    }
+  } catch (const std::exception& e) {
+    HandleException(e);
+  } catch (...) {
+    HandleException(std::runtime_error("Unknown error"));
+  }
+}
+
+void TApplication::EndWithoutDisplay() noexcept {
+  if (displayLost_) return;
+  displayLost_ = true;
+  // A close that has already run, and an end under way, log nothing more;
+  // neither does an end that the error box's Cancel began.
+  if (mainForm_ && !terminated_ && !ending_) {
+    try {
+      mainForm_->RunCloseHandler();
+    } catch (const std::exception& e) {
+      std::printf("%s: error: %s\n", title_.c_str(), e.what());
+    } catch (...) {
+      std::printf("%s: error: Unknown error\n", title_.c_str());
+    }
+  }
+  ending_ = true;
+  RunFinalizers();
 }
 
 void TApplication::ResetForTesting() noexcept {
@@ -188,4 +207,7 @@ void TApplication::ResetForTesting() noexcept {
   terminated_ = false;
   running_ = false;
   errorBoxOpen_ = false;
+  signalled_ = false;
+  ending_ = false;
+  displayLost_ = false;
 }

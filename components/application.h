@@ -19,8 +19,8 @@ class TApplication {
   // Connects to the display. Without one the toolkit prints its own message
   // and ends the process, before anything else of the program has run.
   // From then on SIGTERM, SIGINT and SIGHUP end the program in order (see
-  // EndOnSignal), and a lost display runs the finalizers before the toolkit
-  // ends the process with its own message and status.
+  // EndOnSignal), and a lost display ends it through EndWithoutDisplay and
+  // then the toolkit's own message and status, running no other exit step.
   void Setup(int* argc, char*** argv);
 
   void Initialize() {}
@@ -69,9 +69,17 @@ class TApplication {
   [[noreturn]] void Halt(int status) noexcept;
 
   // A termination signal, taken from the event loop: closes the main window
-  // as its menu would; while an error box is open it ends the program as
-  // Cancel does.
+  // as its menu would. An error box open during the run is answered as OK
+  // would answer it, and the close follows; the start's error box ends the
+  // start as Cancel does. From then on no error box is shown: an error ends
+  // the program as Cancel does.
   void EndOnSignal();
+
+  // The display has gone: runs, once, what needs no display of the orderly
+  // end: the main window's close handler (unless a close has run already or
+  // the end is under way), then the finalizers. A failure goes to standard
+  // output. The caller ends the process.
+  void EndWithoutDisplay() noexcept;
 
   // Tests: free every window and forget the main window, so the next run of a
   // test can create its windows afresh.
@@ -82,6 +90,9 @@ class TApplication {
 
  private:
   void AdoptForm(std::unique_ptr<TForm> form);
+  // The close that a termination signal asks for; an error in it ends the
+  // program as Cancel does.
+  void CloseAfterSignal() noexcept;
 
   std::string title_;
   std::vector<std::unique_ptr<TForm>> forms_;
@@ -90,6 +101,9 @@ class TApplication {
   bool terminated_ = false;
   bool running_ = false;
   bool errorBoxOpen_ = false;
+  bool signalled_ = false;    // a termination signal has come
+  bool ending_ = false;       // the end steps have begun
+  bool displayLost_ = false;
 };
 
 extern TApplication* Application;

@@ -1,6 +1,10 @@
 #include "components/error_box.h"
 
 namespace components {
+namespace {
+// The box while it waits for an answer.
+GtkWidget* openBox = nullptr;
+}  // namespace
 
 std::string ErrorBoxMessage(const std::string& message) {
   if (message.empty() || message.back() == '.') return message;
@@ -20,9 +24,29 @@ bool RunErrorBox(GtkWindow* parent, const std::string& caption, const std::strin
   gtk_dialog_add_button(GTK_DIALOG(box), GTK_STOCK_OK, GTK_RESPONSE_OK);
   gtk_dialog_add_button(GTK_DIALOG(box), GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL);
   gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+  // A modal box holds the input of the windows of its group only. The box
+  // and its parent get a group of their own, so the parent takes no input
+  // while the box is open, and every other window (another window of the
+  // program, a pop-up notice) goes on taking its own.
+  GtkWindowGroup* group = nullptr;
+  if (parent) {
+    group = gtk_window_group_new();
+    gtk_window_group_add_window(group, parent);
+    gtk_window_group_add_window(group, GTK_WINDOW(box));
+  }
+  openBox = box;
   const gint answer = gtk_dialog_run(GTK_DIALOG(box));
+  openBox = nullptr;
   gtk_widget_destroy(box);
+  if (group) {
+    gtk_window_group_remove_window(group, parent);
+    g_object_unref(group);
+  }
   return answer == GTK_RESPONSE_OK;
+}
+
+void AnswerErrorBox(bool ok) {
+  if (openBox) gtk_dialog_response(GTK_DIALOG(openBox), ok ? GTK_RESPONSE_OK : GTK_RESPONSE_CANCEL);
 }
 
 }  // namespace components

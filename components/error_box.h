@@ -17,6 +17,12 @@ std::string ErrorBoxText(const std::string& message);
 
 // Shows the box modally (the event loop goes on for timers and other
 // windows) and returns true when the operator answered OK.
+// While it is open, the parent window takes no input; the program's other
+// windows do.
 bool RunErrorBox(GtkWindow* parent, const std::string& caption, const std::string& message);
+
+// Answers the box that is open, if any, as the operator's OK (or Cancel)
+// would: RunErrorBox returns once the event being handled is done.
+void AnswerErrorBox(bool ok);
 
 }  // namespace components

@@ -285,6 +285,11 @@ void TForm::Close() {
   }
 }
 
+void TForm::RunCloseHandler() {
+  TCloseAction action = caFree;
+  if (onClose_) onClose_(this, action);
+}
+
 gboolean TForm::OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
   Dispatch([self] { static_cast<TForm*>(self)->Close(); });
   return TRUE;  // the toolkit never destroys a window by itself

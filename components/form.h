@@ -46,6 +46,9 @@ class TForm : public TComponent {
   // the application is told to end; any other window is hidden. An error in
   // OnClose stops the close there.
   void Close();
+  // OnClose alone, with the close action of a main window, and nothing of
+  // the rest of the close: for an end without a display.
+  void RunCloseHandler();
 
   int ModalResult = 0;
 

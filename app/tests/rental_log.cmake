@@ -1,7 +1,7 @@
 # The rental log's failures through the built kalvero-simport, run as a
 # process on a private Xvfb display; xdotool, faketime and setpriv drive it.
 find_package(X11 REQUIRED)
-add_executable(rental_log_process_tests rental_log_process_test.cpp rental_log_wm_close.cpp)
+add_executable(rental_log_process_tests rental_log_process_test.cpp rental_log_x_requests.cpp)
 target_link_libraries(rental_log_process_tests PRIVATE GTest::gtest GTest::gtest_main X11::X11)
 target_compile_definitions(rental_log_process_tests PRIVATE KALVERO_SIMPORT="$<TARGET_FILE:kalvero-simport>")
 add_dependencies(rental_log_process_tests kalvero-simport)

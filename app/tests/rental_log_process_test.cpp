@@ -34,9 +34,11 @@
 
 namespace fs = std::filesystem;
 
-// Sends the window what a window manager sends when its title bar's close
-// button is pressed (rental_log_wm_close.cpp).
+// Requests to the X display (rental_log_x_requests.cpp): what a window
+// manager sends when a window's title-bar close button is pressed, and
+// whether an entry field holds selected text.
 void AskToClose(const std::string& window);
+bool PrimarySelectionOwned();
 
 namespace {
 
@@ -689,7 +691,9 @@ TEST_F(FaultTest, FileSizeLimitAtTheEndIsDiskFullAndStatus217) {
   ExpectPortFreed();
 }
 
-// A signal that asks the program to end, while rentals wait in the buffer.
+// A signal that asks the program to end while rentals wait in the buffer and
+// Eva's runs on station 0: the close logs Eva's. With an error box open the
+// signal answers it as OK would, and the close follows.
 struct SignalCase {
   const char* name;
   int signal;
@@ -700,20 +704,17 @@ void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 class TerminationSignalTest : public FaultTest, public ::testing::WithParamInterface<SignalCase> {};
 
-TEST_P(TerminationSignalTest, EndsInOrderWithEveryBufferedRental) {
+TEST_P(TerminationSignalTest, EndsInOrderWithEveryRental) {
   const SignalCase& c = GetParam();
   const std::string window = StartWithAnaInTheBuffer();
-  std::vector<std::string> expected = {Literal("TV,Cliente,Consumido"), Record(0, "Ana")};
   if (c.errorBoxOpen) {
-    // The same client with a bad duration: the box, and Eva is not logged.
+    // The same client with a bad duration: the box, and Eva's row unchanged.
     Enter(window, 0, "Eva", "x");
     WaitForErrorBox();
-  } else {
-    expected.push_back(Record(0, "Eva"));  // the close logs the running station
   }
   SignalProgram(c.signal);
-  EXPECT_EQ(ExitStatus(), 0) << Outputs();
-  ExpectLines(ReadFile(LogPath()), expected);
+  EXPECT_EQ(ExitStatus(10000), 0) << Outputs();
+  ExpectLines(ReadFile(LogPath()), {Literal("TV,Cliente,Consumido"), Record(0, "Ana"), Record(0, "Eva")});
   ExpectPortFreed();
 }
 
@@ -722,10 +723,32 @@ const SignalCase kSignalCases[] = {
     {"Sigint", SIGINT, false},
     {"Sighup", SIGHUP, false},
     {"SigtermWithErrorBox", SIGTERM, true},
+    {"SigintWithErrorBox", SIGINT, true},
+    {"SighupWithErrorBox", SIGHUP, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalTest, ::testing::ValuesIn(kSignalCases),
                          [](const ::testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
+
+// The log has reached the program's file-size limit, and twelve running
+// stations give the close more than a block: the signal's close fails, and
+// with no box to wait for an answer the program ends as Cancel does, with no
+// second signal.
+TEST_F(FaultTest, SigtermWhoseCloseFailsEndsWithoutABox) {
+  const std::string before = EarlierLog(64 * 1024);
+  WriteFile(LogPath(), before, 0644);
+  LaunchOptions options;
+  options.fileSizeLimit = static_cast<long long>(before.size());
+  Launch(options);
+  const std::string window = MainWindow();
+  EnterRound(window, Client('A'));
+  WaitTicks();
+  SignalProgram(SIGTERM);
+  EXPECT_EQ(ExitStatus(10000), 0) << Outputs();
+  EXPECT_NE(Stdout().find("Disk Full"), std::string::npos) << Outputs();
+  EXPECT_EQ(ReadFile(LogPath()), before);
+  ExpectPortFreed();
+}
 
 // An X server of the test's own for one run, so that killing it leaves the
 // display of the other tests alone; DISPLAY names it meanwhile.
@@ -773,19 +796,113 @@ class PrivateXServer {
   std::string oldDisplay_;
 };
 
-TEST_F(FaultTest, XServerGoneWritesTheBufferedLinesBeforeTheToolkitEnds) {
+// What is on the program's screen when its X server goes away, with Ana's
+// rental in the log's buffer and Eva's running on station 0.
+enum class Screen { Quiet, ClientTextSelected, DurationTextSelected, AboutBoxOpen, ErrorBoxOpen, NoticeShown, MenuOpen };
+
+const char* NameOf(Screen screen) {
+  switch (screen) {
+    case Screen::Quiet: return "Quiet";
+    case Screen::ClientTextSelected: return "ClientTextSelected";
+    case Screen::DurationTextSelected: return "DurationTextSelected";
+    case Screen::AboutBoxOpen: return "AboutBoxOpen";
+    case Screen::ErrorBoxOpen: return "ErrorBoxOpen";
+    case Screen::NoticeShown: return "NoticeShown";
+    case Screen::MenuOpen: return "MenuOpen";
+  }
+  return "";
+}
+void PrintTo(Screen screen, std::ostream* os) { *os << NameOf(screen); }
+
+class DisplayLossTest : public FaultTest, public ::testing::WithParamInterface<Screen> {
+ protected:
+  // The program's visible windows: the main window, and what else it shows.
+  static size_t ProgramWindows() {
+    std::istringstream ids(
+        Output("timeout 30 xdotool search --onlyvisible --class '^" + std::string(kProgramName) + "$' 2>/dev/null"));
+    size_t count = 0;
+    for (std::string id; ids >> id;) ++count;
+    return count;
+  }
+
+  // Brings the screen about; gives the rentals that the end must log after
+  // Ana's and Eva's.
+  std::vector<std::string> Bring(Screen screen, const std::string& window) {
+    switch (screen) {
+      case Screen::Quiet:
+        break;
+      case Screen::ClientTextSelected:
+        // Back from the duration field: the client field's text is selected.
+        Keys(window, "shift+Tab");
+        EXPECT_TRUE(PollUntil(PrimarySelectionOwned, 10000)) << "no text selected";
+        break;
+      case Screen::DurationTextSelected:
+        Keys(window, "shift+Tab Tab");
+        EXPECT_TRUE(PollUntil(PrimarySelectionOwned, 10000)) << "no text selected";
+        break;
+      case Screen::AboutBoxOpen:
+        Keys(window, "F10 Right Return");
+        EXPECT_FALSE(WaitForWindow("Acerca de Kalvero").empty()) << "no About box";
+        break;
+      case Screen::ErrorBoxOpen:
+        Enter(window, 0, "Eva", "x");
+        WaitForErrorBox();
+        break;
+      case Screen::NoticeShown: {
+        const size_t before = ProgramWindows();
+        Enter(window, 3, "Zoe", "00:00:01");
+        EXPECT_TRUE(PollUntil([&] { return ProgramWindows() > before; }, 10000)) << "no notice";
+        return {Literal("3,Zoe,00:00:01")};
+      }
+      case Screen::MenuOpen: {
+        const size_t before = ProgramWindows();
+        Keys(window, "F10 Down");
+        EXPECT_TRUE(PollUntil([&] { return ProgramWindows() > before; }, 10000)) << "no menu";
+        break;
+      }
+    }
+    return {};
+  }
+};
+
+// Nothing that runs after the display has gone waits on it: the program logs
+// the running stations as a close would, frees the port, writes out the log
+// and ends at once with the toolkit's message and status.
+TEST_P(DisplayLossTest, LogsEveryRentalAndEndsAtOnce) {
   PrivateXServer server;
   ASSERT_TRUE(server.Started());
   const std::string window = StartWithAnaInTheBuffer();
+  const std::vector<std::string> more = Bring(GetParam(), window);
+  const auto gone = std::chrono::steady_clock::now();
   server.Kill();
-  EXPECT_EQ(ExitStatus(), 1) << Outputs();
+  int status = -1;
+  ASSERT_TRUE(PollUntil(
+      [&] {
+        int raw = 0;
+        if (waitpid(child_, &raw, WNOHANG) != child_) return false;
+        child_ = -1;
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        return true;
+      },
+      10000))
+      << "still running 10 s after the display went" << Outputs();
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - gone);
+  EXPECT_LT(took.count(), 1000) << "ended " << took.count() << " ms after the display went";
+  EXPECT_EQ(status, 1) << Outputs();
   // The toolkit's own message, as the display went.
   const std::string err = ReadFile(base_ + "/stderr");
   EXPECT_TRUE(err.find("Fatal IO error") != std::string::npos ||
               err.find("lost its connection to the display") != std::string::npos)
       << err;
-  ExpectLines(ReadFile(LogPath()), {Literal("TV,Cliente,Consumido"), Record(0, "Ana")});
+  ExpectLines(ReadFile(LogPath()),
+              std::vector<std::string>{Literal("TV,Cliente,Consumido"), Record(0, "Ana"), Record(0, "Eva")} + more);
   ExpectPortFreed();
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, DisplayLossTest,
+                         ::testing::Values(Screen::Quiet, Screen::ClientTextSelected, Screen::DurationTextSelected,
+                                           Screen::AboutBoxOpen, Screen::ErrorBoxOpen, Screen::NoticeShown,
+                                           Screen::MenuOpen),
+                         [](const ::testing::TestParamInfo<Screen>& info) { return NameOf(info.param); });
 
 }  // namespace

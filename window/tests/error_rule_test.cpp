@@ -176,6 +176,47 @@ TEST_F(ErrorRuleTest, TimerKeepsTickingWhileTheBoxIsOpen) {
   EXPECT_FALSE(Application->Terminated());
 }
 
+// The box holds the input of the main window only: while it is open the
+// About box closes on its Cerrar and the time-up notice hides on a click,
+// while a click on a row of the main window selects nothing.
+TEST_F(ErrorRuleTest, OtherWindowsTakeInputWhileTheBoxIsOpen) {
+  Start();
+  Form1->MenuItem3Click(Form1->MenuItem3);
+  // Moved aside, as an operator would, so that the error box (centred over
+  // the main window) does not cover its Cerrar.
+  gtk_window_move(GTK_WINDOW(Form2->Widget()), 720, 560);
+  Form1->PopupNotifier1->SetText("Tiempo finalizado: TV 3");
+  Form1->PopupNotifier1->Show();
+  ASSERT_TRUE(gui::PumpUntil([] {
+    gint x = 0;
+    gint y = 0;
+    if (Form2->Widget()->window) gdk_window_get_origin(Form2->Widget()->window, &x, &y);
+    return x >= 720 && gtk_widget_get_mapped(Form1->PopupNotifier1->Window());
+  }));
+  ThrowOnClick(Form1->BitBtn1, "Broken");
+  bool aboutHidden = false;
+  bool noticeHidden = false;
+  TListItem* selectedAfterClick = Row(0);
+  WhenErrorBoxOpen(
+      0,
+      [&](GtkWidget*) {
+        gui::ClickWidget(Form2->BitBtn1->Widget());
+        aboutHidden = !Form2->Visible();
+        gui::ClickWidget(Form1->PopupNotifier1->Window());
+        noticeHidden = !Form1->PopupNotifier1->Visible();
+        gui::ClickRow(List(), 4);
+        selectedAfterClick = Form1->ListView1->Selected();
+      },
+      true);
+  Click(Form1->BitBtn1);
+  EXPECT_TRUE(aboutHidden);
+  EXPECT_TRUE(noticeHidden);
+  EXPECT_EQ(selectedAfterClick, nullptr);
+  // After OK the main window takes input again.
+  gui::ClickRow(List(), 4);
+  EXPECT_EQ(Form1->ListView1->Selected(), Row(4));
+}
+
 // --- Ends of the process: each runs in a child copy of this test program.
 
 const char* const kParentDirVariable = "KALVERO_TEST_PARENT_DIR";
