@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "components/application.h"
+
 namespace components {
 namespace {
 
@@ -45,7 +47,53 @@ void PanelChildAllocation(GtkFrame* frame, GtkAllocation* allocation) {
   allocation->height = MAX(1, widget->allocation.height - 2 * static_cast<gint>(border));
 }
 
-void PanelClassInit(gpointer klass) { GTK_FRAME_CLASS(klass)->compute_child_allocation = PanelChildAllocation; }
+// A panel's bevel: "bevel-outer" is bvRaised (light top and left edge, dark
+// bottom and right edge), bvLowered (the colours swapped) or bvNone, and
+// "bevel-width" pixels wide, drawn inside the panel's extent in its style's
+// light and dark colours. The frame's own shadow is not drawn: it would lie
+// around the client area, which is the whole panel.
+void PaintPanelBevel(GtkWidget* widget, GdkRegion* region) {
+  const std::string outer = StringProperty(G_OBJECT(widget), "bevel-outer");
+  if (outer != "bvRaised" && outer != "bvLowered") return;
+  const int width = IntProperty(G_OBJECT(widget), "bevel-width");
+  const GtkStateType state = gtk_widget_get_state(widget);
+  const GdkColor& topLeft = outer == "bvRaised" ? widget->style->light[state] : widget->style->dark[state];
+  const GdkColor& bottomRight = outer == "bvRaised" ? widget->style->dark[state] : widget->style->light[state];
+  const GtkAllocation& a = widget->allocation;
+  cairo_t* cr = gdk_cairo_create(widget->window);
+  gdk_cairo_region(cr, region);
+  cairo_clip(cr);
+  for (int i = 0; i < width && 2 * i < a.width && 2 * i < a.height; ++i) {
+    const int x = a.x + i;
+    const int y = a.y + i;
+    const int w = a.width - 2 * i;
+    const int h = a.height - 2 * i;
+    // The top-right and bottom-left corners belong to the dark sides.
+    gdk_cairo_set_source_color(cr, &topLeft);
+    cairo_rectangle(cr, x, y, w - 1, 1);
+    cairo_rectangle(cr, x, y, 1, h - 1);
+    cairo_fill(cr);
+    gdk_cairo_set_source_color(cr, &bottomRight);
+    cairo_rectangle(cr, x, y + h - 1, w, 1);
+    cairo_rectangle(cr, x + w - 1, y, 1, h);
+    cairo_fill(cr);
+  }
+  cairo_destroy(cr);
+}
+
+gboolean PanelExpose(GtkWidget* widget, GdkEventExpose* event) {
+  if (gtk_widget_is_drawable(widget)) {
+    Dispatch([widget, event] { PaintPanelBevel(widget, event->region); });
+  }
+  // The controls on the panel, as any container draws its children.
+  auto* container = static_cast<GtkWidgetClass*>(g_type_class_peek(GTK_TYPE_CONTAINER));
+  return container->expose_event(widget, event);
+}
+
+void PanelClassInit(gpointer klass) {
+  GTK_FRAME_CLASS(klass)->compute_child_allocation = PanelChildAllocation;
+  GTK_WIDGET_CLASS(klass)->expose_event = PanelExpose;
+}
 
 // An action list holds the actions that the layout gives it as children, in
 // layout order, under the object data kActionListChildren.
@@ -78,7 +126,9 @@ std::vector<ClassSpec>& Classes() {
         {"border-icons", Kind::String, 0, "biSystemMenu,biMinimize,biMaximize"},
         {"auto-scroll", Kind::Bool, 0, nullptr}}},
       {"TGroupBox", gtk_frame_get_type, {kTabOrder}},
-      {"TPanel", gtk_frame_get_type, {kTabOrder}, PanelClassInit},
+      {"TPanel", gtk_frame_get_type,
+       {kTabOrder, {"bevel-outer", Kind::String, 0, "bvRaised"}, {"bevel-width", Kind::Int, 1, nullptr}},
+       PanelClassInit},
       {"TListView", gtk_tree_view_get_type, {kTabOrder}},
       {"TEdit", gtk_entry_get_type, {kTabOrder}},
       {"TBitBtn", gtk_button_get_type,

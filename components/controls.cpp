@@ -96,9 +96,12 @@ GtkWidget* EntryOf(GtkWidget* bar, GdkEvent* event) {
 }  // namespace
 
 gboolean TMainMenu::OnButtonPress(GtkWidget* bar, GdkEventButton* event, gpointer self) {
+  // The toolkit follows the second and third press of a double or triple
+  // click with a 2button- or 3button-press of its own; that one changes
+  // nothing, so the click's release still finds the entry that was pressed.
+  if (event->type != GDK_BUTTON_PRESS) return FALSE;
   Dispatch([bar, event, self] {
-    static_cast<TMainMenu*>(self)->pressedItem_ =
-        event->type == GDK_BUTTON_PRESS ? EntryOf(bar, reinterpret_cast<GdkEvent*>(event)) : nullptr;
+    static_cast<TMainMenu*>(self)->pressedItem_ = EntryOf(bar, reinterpret_cast<GdkEvent*>(event));
   });
   return FALSE;  // the menu bar opens and highlights the entry as usual
 }

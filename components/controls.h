@@ -36,6 +36,7 @@ class TPanel : public TLayoutComponent {
 // entry) on an entry without a submenu runs it at the release and leaves the
 // menu bar inactive; GTK would ignore a release that comes within half a
 // second of the press that opened the bar, and keep the bar and its grab.
+// Each click of a double or triple click is such an ordinary click.
 class TMainMenu : public TLayoutComponent {
  public:
   TMainMenu(std::string name, GObject* object, TForm* owner);

@@ -5,8 +5,10 @@
 # blank beside it only selects the row, and the next ticks leave the port as
 # it was; only a click on the box ticks or unticks it. One click on "Acerca de"
 # opens the About box at once, and the next click in the main window does
-# what it always does. A press dragged from "Archivo" to "Acerca de", and F10,
-# Right, Return, open the box too.
+# what it always does; so does a double click, after which the next click on
+# a running station's box pauses it and a click on "Cerrar" hides the box. A
+# press dragged from "Archivo" to "Acerca de", and F10, Right, Return, open the
+# box too. The panel under the list shows its raised edge.
 # Usage: row_clicks_and_acerca_de.sh PATH/TO/kalvero-simport
 # shellcheck source=lib/desktop.sh
 source "$(dirname "$0")/lib/desktop.sh"
@@ -62,6 +64,17 @@ click_acerca_de
 wait_until 2 "the About box after one click on Acerca de" about_box_shown
 rent 5 "Eva" "00:10:00" "out 0x378 0x24"
 close_about_box
+
+# A double click on "Acerca de": the box opens, the menu bar lets go, and the
+# very next click, on running station 5's box, pauses it at the next tick
+# (station 2 keeps running). A click on "Cerrar" hides the box.
+double_click_acerca_de
+wait_until 2 "the About box after a double click on Acerca de" about_box_shown
+toggle_check_box 5 empty "out 0x378 0x04"
+close_about_box
+
+panel_edge_raised || fail "the panel shows no raised edge: $PANEL_EDGE"
+note "panel edge: $PANEL_EDGE"
 
 # A press on "Archivo" dragged onto "Acerca de" and let go there, at the pace
 # of a hand crossing the menu bar. (A press let go within half a second on

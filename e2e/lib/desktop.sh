@@ -33,6 +33,7 @@ readonly ROW_BLANK_X=$((LIST_LEFT + 2 + 45 + 95))
 readonly CLIENT_CELL_X=$((LIST_LEFT + 45 + 40))
 readonly EDIT1_X=$((LIST_LEFT + 6 + 48 + 52)) EDIT1_Y=$((LIST_TOP + 335 + 8 + 12))
 readonly EDIT2_X=$((LIST_LEFT + 6 + 248 + 40)) EDIT2_Y=$((LIST_TOP + 335 + 9 + 12))
+readonly PANEL_X=$((LIST_LEFT + 6)) PANEL_Y=$((LIST_TOP + 335)) PANEL_W=560 PANEL_H=40
 readonly ARCHIVO_X=36 ARCHIVO_Y=13
 readonly ACERCA_DE_X=112 ACERCA_DE_Y=13
 
@@ -277,6 +278,39 @@ expect_quiet_ticks() {
 
 # click_acerca_de: one click on "Acerca de" in the menu bar.
 click_acerca_de() { click_in_window "$ACERCA_DE_X" "$ACERCA_DE_Y"; }
+
+# double_click_acerca_de: a double click there, the second press 100 ms after
+# the first, well within the toolkit's double-click time (250 ms).
+double_click_acerca_de() {
+  xdotool mousemove $((CLIENT_X + ACERCA_DE_X)) $((CLIENT_Y + ACERCA_DE_Y)) click --repeat 2 --delay 100 1
+}
+
+# panel_edge_raised: the panel shows a raised edge one pixel wide: its top
+# and left edge lines in one light colour, its bottom and right edge lines in
+# one dark colour, and the lines just inside them in the face's colour, which
+# lies between the two. Corners are left out. PANEL_EDGE tells what was seen.
+# shellcheck disable=SC2034  # PANEL_EDGE is for the runs that source this file
+panel_edge_raised() {
+  PANEL_EDGE=$(import -window "$MAIN_WINDOW" -crop "${PANEL_W}x${PANEL_H}+${PANEL_X}+${PANEL_Y}" +repage txt:- \
+    2>/dev/null | awk -v w="$PANEL_W" -v h="$PANEL_H" '
+      function hex(s,   i, n) { n = 0; for (i = 1; i <= length(s); i++) n = n * 16 + index("0123456789ABCDEF", toupper(substr(s, i, 1))) - 1; return n }
+      function brightness(c) { return hex(substr(c, 2, 2)) + hex(substr(c, 4, 2)) + hex(substr(c, 6, 2)) }
+      function see(part, c) { if (!(part in colour)) colour[part] = c; else if (colour[part] != c) mixed[part] = 1 }
+      NR > 1 {
+        split($1, at, "[,:]"); x = at[1]; y = at[2]; c = substr($3, 1, 7)
+        corner = (x == 0 || x == w - 1) && (y == 0 || y == h - 1)
+        if (corner) next
+        if (y == 0 || x == 0) see("light", c)
+        else if (y == h - 1 || x == w - 1) see("dark", c)
+        else if (y == 1 || y == h - 2 || x == 1 || x == w - 2) see("face", c)
+      }
+      END {
+        printf "light %s, face %s, dark %s", colour["light"], colour["face"], colour["dark"]
+        for (p in mixed) { printf " (%s edge not of one colour)", p; bad = 1 }
+        if (bad || !("face" in colour)) exit 1
+        exit !(brightness(colour["light"]) > brightness(colour["face"]) && brightness(colour["face"]) > brightness(colour["dark"]))
+      }')
+}
 
 main_window_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$MAIN_WINDOW" ]; }
 

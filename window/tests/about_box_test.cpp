@@ -292,6 +292,71 @@ TEST_F(AboutBoxTest, AClickOnArchivoStillOpensItsMenu) {
   EXPECT_FALSE(Shown(Box()));
 }
 
+// Neither the toolkit nor the X server holds a grab that would take the
+// operator's next click or key.
+bool NoGrab() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkWindow* grabWindow = nullptr;
+  gboolean ownerEvents = FALSE;
+  return gtk_grab_get_current() == nullptr && !gdk_display_pointer_is_grabbed(display) &&
+         !gdk_keyboard_grab_info_libgtk_only(display, &grabWindow, &ownerEvents);
+}
+
+// A double or triple click on "Acerca de", and what the operator does next.
+struct MultiClickCase {
+  const char* name;
+  int clicks;
+  bool thenCerrar;  // else a click on running station 2's box
+};
+
+void PrintTo(const MultiClickCase& c, std::ostream* out) { *out << c.name; }
+
+class AcercaDeMultiClickTest : public AboutBoxTest, public ::testing::WithParamInterface<MultiClickCase> {};
+
+// Each click of a double or triple click on "Acerca de" is an ordinary one:
+// the box is shown and raised, the menu bar is left inactive, and the next
+// click does what it always does.
+TEST_P(AcercaDeMultiClickTest, EveryClickOpensTheBoxAndTheNextClickIsNotLost) {
+  const MultiClickCase& c = GetParam();
+  Start();
+  SelectStation(2);
+  EnterRental("Ana", "00:10:00");
+  Tick();
+  ASSERT_EQ(port.Data() & 0x04, 0x04);
+  gdk_window_raise(MainWindow()->window);  // the box, once shown, must come up over it
+
+  GtkWidget* item = Form1->MenuItem3->Widget();
+  ASSERT_TRUE(gui::PumpUntil([item] { return gtk_widget_get_mapped(item); }));
+  gui::ClickWidget(item, c.clicks);
+  ASSERT_TRUE(gui::PumpUntil([] { return Shown(Box()); })) << "the About box did not open";
+  EXPECT_TRUE(gui::PumpUntil([] { return StacksAbove(Box(), MainWindow()); })) << "the box was not raised";
+  EXPECT_EQ(VisibleBoxes(), 1);
+  EXPECT_TRUE(MenuBarInactive());
+  EXPECT_TRUE(NoGrab());
+
+  if (c.thenCerrar) {
+    gui::ClickWidget(Cerrar());
+    ExpectHidden();
+    EXPECT_TRUE(Row(2)->Checked());
+  } else {
+    gui::ClickCheckBox(List(), 2);
+    EXPECT_FALSE(Row(2)->Checked()) << "the click on the box was lost";
+    Tick();
+    EXPECT_EQ(port.Data() & 0x04, 0x00) << "station 2's line is still on";
+    EXPECT_TRUE(Shown(Box()));
+  }
+}
+
+const MultiClickCase kMultiClicks[] = {
+    {"DoubleThenStationBox", 2, false},
+    {"DoubleThenCerrar", 2, true},
+    {"TripleThenStationBox", 3, false},
+    {"TripleThenCerrar", 3, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Clicks, AcercaDeMultiClickTest, ::testing::ValuesIn(kMultiClicks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(AboutBoxTest, TheFrameIsADialogWithOnlyACloseButton) {
   Start();
   ASSERT_NO_FATAL_FAILURE(OpenAbout());

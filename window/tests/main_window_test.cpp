@@ -395,6 +395,77 @@ TEST_P(PlaceTest, StandsWhereTheLayoutPutsIt) {
 INSTANTIATE_TEST_SUITE_P(Layout, PlaceTest, ::testing::ValuesIn(kPlaces),
                          [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
 
+// A colour as a 24-bit screen shows it.
+struct Rgb {
+  guchar r, g, b;
+  bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+  bool operator!=(const Rgb& o) const { return !(*this == o); }
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+  return out << "#" << std::hex << (c.r << 16 | c.g << 8 | c.b) << std::dec;
+}
+
+Rgb ShownAs(const GdkColor& c) {
+  return {static_cast<guchar>(c.red >> 8), static_cast<guchar>(c.green >> 8), static_cast<guchar>(c.blue >> 8)};
+}
+
+Rgb PixelAt(GdkPixbuf* shot, int x, int y) {
+  const guchar* p =
+      gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) + x * gdk_pixbuf_get_n_channels(shot);
+  return {p[0], p[1], p[2]};
+}
+
+// The panel shows a raised edge one pixel wide in its style's light and dark
+// colours; inside it the face is the panel's plain background, and the
+// controls keep their places from the panel's corner.
+TEST_F(MainWindowTest, Panel1ShowsARaisedEdgeOnePixelWide) {
+  Start();
+  GtkWidget* panel = Panel();
+  ASSERT_TRUE(gui::PumpUntil([panel] { return gtk_widget_get_mapped(panel) && panel->allocation.width == 560; }));
+  const GdkRectangle& area = panel->allocation;
+  GdkPixbuf* shot = gui::Shot(panel->window, area);
+  ASSERT_NE(shot, nullptr);
+  const Rgb light = ShownAs(panel->style->light[GTK_STATE_NORMAL]);
+  const Rgb dark = ShownAs(panel->style->dark[GTK_STATE_NORMAL]);
+  const Rgb face = ShownAs(panel->style->bg[GTK_STATE_NORMAL]);
+  ASSERT_NE(light, face);
+  ASSERT_NE(dark, face);
+
+  struct Line {
+    const char* name;
+    int x0, y0, dx, dy, length;
+    Rgb colour;
+  };
+  const int w = area.width;
+  const int h = area.height;
+  // Each edge line without its corners, then the line just inside it.
+  const Line lines[] = {
+      {"top edge", 1, 0, 1, 0, w - 2, light},        {"left edge", 0, 1, 0, 1, h - 2, light},
+      {"bottom edge", 1, h - 1, 1, 0, w - 2, dark},  {"right edge", w - 1, 1, 0, 1, h - 2, dark},
+      {"face below the top", 1, 1, 1, 0, w - 2, face}, {"face right of the left", 1, 1, 0, 1, h - 2, face},
+      {"face above the bottom", 1, h - 2, 1, 0, w - 2, face},
+      {"face left of the right", w - 2, 1, 0, 1, h - 2, face},
+  };
+  for (const Line& line : lines) {
+    int wrong = 0;
+    Rgb first{};
+    for (int i = 0; i < line.length; ++i) {
+      const Rgb seen = PixelAt(shot, line.x0 + i * line.dx, line.y0 + i * line.dy);
+      if (seen != line.colour && wrong++ == 0) first = seen;
+    }
+    EXPECT_EQ(wrong, 0) << line.name << ": expected " << line.colour << ", first wrong pixel " << first;
+  }
+  g_object_unref(shot);
+
+  // The controls' client area is still the whole panel.
+  GtkWidget* client = gtk_bin_get_child(GTK_BIN(panel));
+  EXPECT_EQ(client->allocation.x, area.x);
+  EXPECT_EQ(client->allocation.y, area.y);
+  EXPECT_EQ(client->allocation.width, area.width);
+  EXPECT_EQ(client->allocation.height, area.height);
+}
+
 TEST_F(MainWindowTest, ActionList1HoldsTheTwoActionsBoundToTheirHandlers) {
   Start();
   const std::vector<TAction*> actions = Form1->ActionList1->Actions();

@@ -108,7 +108,7 @@ void ClearEntry(GtkWidget* entry) {
   PressKey(entry, GDK_Delete);
 }
 
-void ClickAt(GdkWindow* window, double x, double y) {
+void ClickAt(GdkWindow* window, double x, double y, int count) {
   Pump();
   gint originX = 0;
   gint originY = 0;
@@ -120,23 +120,33 @@ void ClickAt(GdkWindow* window, double x, double y) {
                            static_cast<gint>(rootY));
   gdk_display_sync(display);
   Pump();
-  const guint32 now = gdk_x11_get_server_time(gdk_window_get_toplevel(window));
-  SendButtonEvent(window, GDK_BUTTON_PRESS, x, y, rootX, rootY, now);
-  SendButtonEvent(window, GDK_BUTTON_RELEASE, x, y, rootX, rootY, now);
-  Pump();
+  // A hand's pace between the clicks of a double click: a third of the time
+  // within which the toolkit counts the next press as part of it.
+  gint doubleClickTime = 250;
+  g_object_get(gtk_settings_get_for_screen(gdk_drawable_get_screen(window)), "gtk-double-click-time",
+               &doubleClickTime, nullptr);
+  for (int click = 0; click < count; ++click) {
+    if (click > 0) PumpFor(doubleClickTime / 3);
+    const guint32 now = gdk_x11_get_server_time(gdk_window_get_toplevel(window));
+    SendButtonEvent(window, GDK_BUTTON_PRESS, x, y, rootX, rootY, now);
+    if (click == 1) SendButtonEvent(window, GDK_2BUTTON_PRESS, x, y, rootX, rootY, now);
+    if (click == 2) SendButtonEvent(window, GDK_3BUTTON_PRESS, x, y, rootX, rootY, now);
+    SendButtonEvent(window, GDK_BUTTON_RELEASE, x, y, rootX, rootY, now);
+    Pump();
+  }
 }
 
-void ClickScreenAt(int rootX, int rootY) {
+void ClickScreenAt(int rootX, int rootY, int count) {
   GdkDisplay* display = gdk_display_get_default();
   gdk_display_warp_pointer(display, gdk_screen_get_default(), rootX, rootY);
   gdk_display_sync(display);
   gint x = 0;
   gint y = 0;
   GdkWindow* target = gdk_window_at_pointer(&x, &y);
-  if (target) ClickAt(target, x, y);
+  if (target) ClickAt(target, x, y, count);
 }
 
-void ClickWidget(GtkWidget* widget) {
+void ClickWidget(GtkWidget* widget, int count) {
   Pump();
   GtkWidget* holder = widget;
   while (holder && (!gtk_widget_get_has_window(holder) || !holder->window)) holder = gtk_widget_get_parent(holder);
@@ -154,7 +164,7 @@ void ClickWidget(GtkWidget* widget) {
   gdk_window_get_origin(window, &originX, &originY);
   // An input-only window over the widget (a button's, a menu entry's) takes
   // the click, as the X server would deliver it.
-  ClickScreenAt(originX + x, originY + y);
+  ClickScreenAt(originX + x, originY + y, count);
 }
 
 void ClickList(GtkTreeView* view, double x, double y) { ClickAt(gtk_tree_view_get_bin_window(view), x, y); }

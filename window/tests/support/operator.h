@@ -27,11 +27,15 @@ void ClearEntry(GtkWidget* entry);
 // An ordinary click, as the X server gives one: the pointer goes to the
 // spot, then button 1 is pressed and released at once, both events stamped
 // with the server's time. (x, y) are in the window's coordinates.
-void ClickAt(GdkWindow* window, double x, double y);
+// With count 2 or 3 it is a double or triple click: the clicks follow each
+// other well within the toolkit's double-click time, and the events come as
+// the toolkit makes them from the server's: press, release, press,
+// 2button-press, release, press, 3button-press, release.
+void ClickAt(GdkWindow* window, double x, double y, int count = 1);
 // The same where the X server would deliver a click at a point of the
 // screen: the innermost window there gets it. And at the middle of a widget.
-void ClickScreenAt(int rootX, int rootY);
-void ClickWidget(GtkWidget* widget);
+void ClickScreenAt(int rootX, int rootY, int count = 1);
+void ClickWidget(GtkWidget* widget, int count = 1);
 
 // Clicks a row of a tree view (the middle of its given column), or the
 // middle of the check box of a row as drawn.
