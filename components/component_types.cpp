@@ -47,37 +47,27 @@ void PanelChildAllocation(GtkFrame* frame, GtkAllocation* allocation) {
   allocation->height = MAX(1, widget->allocation.height - 2 * static_cast<gint>(border));
 }
 
-// A panel's bevel: "bevel-outer" is bvRaised (light top and left edge, dark
-// bottom and right edge), bvLowered (the colours swapped) or bvNone, and
-// "bevel-width" pixels wide, drawn inside the panel's extent in its style's
-// light and dark colours. The frame's own shadow is not drawn: it would lie
-// around the client area, which is the whole panel.
+// A panel's bevel, as a panel has it by default: raised and one pixel wide,
+// a light top and left edge and a dark bottom and right edge, in its style's
+// light and dark colours, drawn inside the panel's extent. The frame's own
+// shadow is not drawn: it would lie around the client area, which is the
+// whole panel.
 void PaintPanelBevel(GtkWidget* widget, GdkRegion* region) {
-  const std::string outer = StringProperty(G_OBJECT(widget), "bevel-outer");
-  if (outer != "bvRaised" && outer != "bvLowered") return;
-  const int width = IntProperty(G_OBJECT(widget), "bevel-width");
   const GtkStateType state = gtk_widget_get_state(widget);
-  const GdkColor& topLeft = outer == "bvRaised" ? widget->style->light[state] : widget->style->dark[state];
-  const GdkColor& bottomRight = outer == "bvRaised" ? widget->style->dark[state] : widget->style->light[state];
   const GtkAllocation& a = widget->allocation;
+  if (a.width < 2 || a.height < 2) return;
   cairo_t* cr = gdk_cairo_create(widget->window);
   gdk_cairo_region(cr, region);
   cairo_clip(cr);
-  for (int i = 0; i < width && 2 * i < a.width && 2 * i < a.height; ++i) {
-    const int x = a.x + i;
-    const int y = a.y + i;
-    const int w = a.width - 2 * i;
-    const int h = a.height - 2 * i;
-    // The top-right and bottom-left corners belong to the dark sides.
-    gdk_cairo_set_source_color(cr, &topLeft);
-    cairo_rectangle(cr, x, y, w - 1, 1);
-    cairo_rectangle(cr, x, y, 1, h - 1);
-    cairo_fill(cr);
-    gdk_cairo_set_source_color(cr, &bottomRight);
-    cairo_rectangle(cr, x, y + h - 1, w, 1);
-    cairo_rectangle(cr, x + w - 1, y, 1, h);
-    cairo_fill(cr);
-  }
+  // The top-right and bottom-left corners belong to the dark sides.
+  gdk_cairo_set_source_color(cr, &widget->style->light[state]);
+  cairo_rectangle(cr, a.x, a.y, a.width - 1, 1);
+  cairo_rectangle(cr, a.x, a.y, 1, a.height - 1);
+  cairo_fill(cr);
+  gdk_cairo_set_source_color(cr, &widget->style->dark[state]);
+  cairo_rectangle(cr, a.x, a.y + a.height - 1, a.width, 1);
+  cairo_rectangle(cr, a.x + a.width - 1, a.y, 1, a.height);
+  cairo_fill(cr);
   cairo_destroy(cr);
 }
 
@@ -126,9 +116,7 @@ std::vector<ClassSpec>& Classes() {
         {"border-icons", Kind::String, 0, "biSystemMenu,biMinimize,biMaximize"},
         {"auto-scroll", Kind::Bool, 0, nullptr}}},
       {"TGroupBox", gtk_frame_get_type, {kTabOrder}},
-      {"TPanel", gtk_frame_get_type,
-       {kTabOrder, {"bevel-outer", Kind::String, 0, "bvRaised"}, {"bevel-width", Kind::Int, 1, nullptr}},
-       PanelClassInit},
+      {"TPanel", gtk_frame_get_type, {kTabOrder}, PanelClassInit},
       {"TListView", gtk_tree_view_get_type, {kTabOrder}},
       {"TEdit", gtk_entry_get_type, {kTabOrder}},
       {"TBitBtn", gtk_button_get_type,

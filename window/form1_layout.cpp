@@ -200,7 +200,6 @@ const char* Form1Layout() {
                     </child>
                     <child>
                       <object class="TPanel" id="Panel1">
-                        <property name="shadow-type">GTK_SHADOW_OUT</property>
                         <property name="tab-order">1</property>
                         <property name="width-request">560</property>
                         <property name="height-request">40</property>
