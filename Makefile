@@ -17,11 +17,15 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Says at once when there is no display to start on; then builds the program
+# alone, not its tests and benchmarks.
+run:
 	@if [ -z "$$DISPLAY" ]; then \
 	  echo "make run: no X display (DISPLAY is not set); start it from an X session, or under Xvfb" >&2; \
 	  exit 1; \
 	fi
+	@$(MAKE) --no-print-directory configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target kalvero
 	@$(BUILD_DIR)/kalvero
 
 # The native suite first, then the 32-bit one. The i386 packages are in place
