@@ -68,6 +68,26 @@ class TickTest : public ProgramTest {
     Tick();
     return port.Trace();
   }
+
+  // Every check box as the screen shows it, after the whole list is drawn
+  // again unless `asShown`: filled white, as a box that takes clicks is
+  // drawn; on the selected row in the row's own selection colour, never in
+  // the grey of a disabled box.
+  void ExpectEveryBoxDrawnActive(bool asShown = false) {
+    if (!asShown) gui::Repaint(GTK_WIDGET(List()));
+    for (int n = 0; n < Form1->ListView1->Count(); ++n) {
+      const gui::DrawnRow drawn = gui::FindDrawnRow(List(), n);
+      ASSERT_GT(drawn.box.width, 6) << "no check box drawn in row " << n;
+      const guint32 expected = Row(n)->Selected() ? drawn.ground : 0xFFFFFF;
+      EXPECT_EQ(Hex(drawn.fill), Hex(expected)) << "box of row " << n << (Row(n)->Selected() ? " (selected)" : "");
+    }
+  }
+
+  static std::string Hex(guint32 colour) {
+    char text[8];
+    g_snprintf(text, sizeof text, "%06x", colour);
+    return text;
+  }
 };
 
 // ---- A three-second rental on station 4, tick by tick ---------------------
@@ -268,12 +288,14 @@ TEST_F(TickTest, OperatorPausesAndResumesByTheCheckBox) {
 
 // ---- Where a click on a row lands ------------------------------------------
 
-// A spot of a row's "TV" cell, found from the row as drawn.
+// A spot of a row, found from its "TV" cell as drawn, clicked once or
+// double-clicked.
 struct RowSpot {
   const char* name;
   bool onBox;
   double (*x)(const gui::DrawnRow&);
   double (*y)(const gui::DrawnRow&);
+  bool twice = false;
 };
 
 double BoxLeft(const gui::DrawnRow& r) { return r.box.x; }
@@ -282,6 +304,10 @@ double BoxRight(const gui::DrawnRow& r) { return r.box.x + r.box.width - 1; }
 double BoxTop(const gui::DrawnRow& r) { return r.box.y; }
 double BoxMiddleY(const gui::DrawnRow& r) { return r.box.y + r.box.height / 2; }
 double BoxBottom(const gui::DrawnRow& r) { return r.box.y + r.box.height - 1; }
+double NumberMiddleX(const gui::DrawnRow& r) { return r.caption.x + r.caption.width / 2.0; }
+double NumberMiddleY(const gui::DrawnRow& r) { return r.caption.y + r.caption.height / 2.0; }
+// The client cell, 99 pixels wide, follows the "TV" cell.
+double ClientCellX(const gui::DrawnRow& r) { return r.cell.x + r.cell.width + 40.0; }
 
 const RowSpot kRowSpots[] = {
     {"BoxMiddle", true, BoxMiddleX, BoxMiddleY},
@@ -290,10 +316,12 @@ const RowSpot kRowSpots[] = {
     {"JustLeftOfTheBox", false, [](const gui::DrawnRow& r) { return r.box.x - 2.0; }, BoxMiddleY},
     {"JustBelowTheBox", false, BoxMiddleX, [](const gui::DrawnRow& r) { return r.box.y + r.box.height + 1.0; }},
     {"BetweenBoxAndNumber", false, [](const gui::DrawnRow& r) { return r.box.x + r.box.width + 1.0; }, BoxMiddleY},
-    {"OnTheNumber", false, [](const gui::DrawnRow& r) { return r.caption.x + r.caption.width / 2.0; },
-     [](const gui::DrawnRow& r) { return r.caption.y + r.caption.height / 2.0; }},
+    {"OnTheNumber", false, NumberMiddleX, NumberMiddleY},
     {"BlankRightOfTheNumber", false, [](const gui::DrawnRow& r) { return r.cell.x + r.cell.width - 3.0; },
      BoxMiddleY},
+    {"OnTheClientCell", false, ClientCellX, BoxMiddleY},
+    {"DoubleClickOnTheNumber", false, NumberMiddleX, NumberMiddleY, true},
+    {"DoubleClickOnTheClientCell", false, ClientCellX, BoxMiddleY, true},
 };
 
 void PrintTo(const RowSpot& s, std::ostream* os) { *os << s.name; }
@@ -308,13 +336,17 @@ class RowClickTest : public TickTest, public ::testing::WithParamInterface<std::
     ASSERT_GT(drawn.box.width, 6) << "no check box drawn in row " << station;
     ASSERT_GT(drawn.caption.width, 0) << "no number drawn in row " << station;
     ASSERT_LT(drawn.box.x + drawn.box.width, drawn.caption.x);
-    gui::ClickList(List(), Spot().x(drawn), Spot().y(drawn));
+    if (Spot().twice) {
+      gui::DoubleClickList(List(), Spot().x(drawn), Spot().y(drawn));
+    } else {
+      gui::ClickList(List(), Spot().x(drawn), Spot().y(drawn));
+    }
   }
 };
 
 // Only a click inside the box ticks or unticks it; a click anywhere else in
 // the row selects the row and nothing more, so the next tick treats the
-// station as before.
+// station as before. No click changes how the boxes are drawn.
 TEST_P(RowClickTest, OnlyAClickInsideTheBoxTogglesItAnyClickSelectsTheRow) {
   Start();
   const int station = Running() ? 3 : 7;
@@ -331,6 +363,7 @@ TEST_P(RowClickTest, OnlyAClickInsideTheBoxTogglesItAnyClickSelectsTheRow) {
   EXPECT_TRUE(Row(station)->Selected());
   EXPECT_EQ(Form1->Edit1->Text(), Running() ? "Ana" : "Cliente");
   EXPECT_EQ(Row(station)->Checked(), Running() != Spot().onBox);
+  ExpectEveryBoxDrawnActive();
 
   const Trace traffic = TickTraffic();
   if (Running() && Spot().onBox) {  // paused: the line goes off, the time stops

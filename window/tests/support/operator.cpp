@@ -108,7 +108,17 @@ void ClearEntry(GtkWidget* entry) {
   PressKey(entry, GDK_Delete);
 }
 
-void ClickAt(GdkWindow* window, double x, double y) {
+namespace {
+
+// Puts the pointer on the spot, as the X server has it before a click there.
+// Returns the spot in root coordinates and the server's time.
+struct PointerAt {
+  double rootX;
+  double rootY;
+  guint32 time;
+};
+
+PointerAt MovePointer(GdkWindow* window, double x, double y) {
   Pump();
   gint originX = 0;
   gint originY = 0;
@@ -120,9 +130,29 @@ void ClickAt(GdkWindow* window, double x, double y) {
                            static_cast<gint>(rootY));
   gdk_display_sync(display);
   Pump();
-  const guint32 now = gdk_x11_get_server_time(gdk_window_get_toplevel(window));
-  SendButtonEvent(window, GDK_BUTTON_PRESS, x, y, rootX, rootY, now);
-  SendButtonEvent(window, GDK_BUTTON_RELEASE, x, y, rootX, rootY, now);
+  return {rootX, rootY, gdk_x11_get_server_time(gdk_window_get_toplevel(window))};
+}
+
+}  // namespace
+
+void ClickAt(GdkWindow* window, double x, double y) {
+  const PointerAt at = MovePointer(window, x, y);
+  SendButtonEvent(window, GDK_BUTTON_PRESS, x, y, at.rootX, at.rootY, at.time);
+  SendButtonEvent(window, GDK_BUTTON_RELEASE, x, y, at.rootX, at.rootY, at.time);
+  Pump();
+}
+
+void DoubleClickAt(GdkWindow* window, double x, double y) {
+  const PointerAt at = MovePointer(window, x, y);
+  gint interval = 0;
+  g_object_get(gtk_settings_get_for_screen(gdk_drawable_get_screen(window)), "gtk-double-click-time", &interval,
+               nullptr);
+  const guint32 second = at.time + static_cast<guint32>(interval / 2);
+  SendButtonEvent(window, GDK_BUTTON_PRESS, x, y, at.rootX, at.rootY, at.time);
+  SendButtonEvent(window, GDK_BUTTON_RELEASE, x, y, at.rootX, at.rootY, at.time);
+  SendButtonEvent(window, GDK_BUTTON_PRESS, x, y, at.rootX, at.rootY, second);
+  SendButtonEvent(window, GDK_2BUTTON_PRESS, x, y, at.rootX, at.rootY, second);
+  SendButtonEvent(window, GDK_BUTTON_RELEASE, x, y, at.rootX, at.rootY, second);
   Pump();
 }
 
@@ -158,6 +188,10 @@ void ClickWidget(GtkWidget* widget) {
 }
 
 void ClickList(GtkTreeView* view, double x, double y) { ClickAt(gtk_tree_view_get_bin_window(view), x, y); }
+
+void DoubleClickList(GtkTreeView* view, double x, double y) {
+  DoubleClickAt(gtk_tree_view_get_bin_window(view), x, y);
+}
 
 void ClickRow(GtkTreeView* view, int row, int column) {
   Pump();

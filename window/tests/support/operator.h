@@ -28,6 +28,10 @@ void ClearEntry(GtkWidget* entry);
 // spot, then button 1 is pressed and released at once, both events stamped
 // with the server's time. (x, y) are in the window's coordinates.
 void ClickAt(GdkWindow* window, double x, double y);
+// A double click there as the toolkit hands one on: press, release, press,
+// double press, release, the second click half the toolkit's double-click
+// time after the first.
+void DoubleClickAt(GdkWindow* window, double x, double y);
 // The same where the X server would deliver a click at a point of the
 // screen: the innermost window there gets it. And at the middle of a widget.
 void ClickScreenAt(int rootX, int rootY);
@@ -37,8 +41,9 @@ void ClickWidget(GtkWidget* widget);
 // middle of the check box of a row as drawn.
 void ClickRow(GtkTreeView* view, int row, int column = 1);
 void ClickCheckBox(GtkTreeView* view, int row);
-// Clicks the list's row area at (x, y).
+// Clicks or double-clicks the list's row area at (x, y).
 void ClickList(GtkTreeView* view, double x, double y);
+void DoubleClickList(GtkTreeView* view, double x, double y);
 
 // The window manager's close request for a window (its title-bar close
 // button), as the toolkit hands it on.
