@@ -3,6 +3,7 @@
 // through the cells, the check boxes, the notice window and the simulated
 // port's registers and trace.
 
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -391,6 +392,115 @@ INSTANTIATE_TEST_SUITE_P(Spots, RowClickTest, ::testing::Combine(::testing::Valu
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) ? "OfARunningRow" : "OfAnIdleRow");
                          });
+
+// ---- How the boxes look with every station running ------------------------------
+
+// A click off every box, where an operator makes one.
+struct OffBoxClick {
+  const char* name;
+  void (*click)(GtkTreeView* view);
+};
+
+void PrintTo(const OffBoxClick& c, std::ostream* os) { *os << c.name; }
+
+const OffBoxClick kOffBoxClicks[] = {
+    {"OnANumber",
+     [](GtkTreeView* view) {
+       const gui::DrawnRow drawn = gui::FindDrawnRow(view, 5);
+       gui::ClickList(view, NumberMiddleX(drawn), NumberMiddleY(drawn));
+     }},
+    {"OnAClientCell", [](GtkTreeView* view) { gui::ClickRow(view, 5, 1); }},
+    {"OnTheScrollBar",
+     [](GtkTreeView* view) {
+       GtkWidget* frame = gtk_widget_get_parent(GTK_WIDGET(view));
+       GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(frame));
+       ASSERT_TRUE(gtk_widget_get_visible(bar)) << "the list shows no scroll bar";
+       gui::ClickWidget(bar);
+     }},
+};
+
+class RunningBoxesTest : public TickTest, public ::testing::WithParamInterface<OffBoxClick> {};
+
+// The ticks repaint only their two changed cells of a row, so the boxes keep
+// the look they were last drawn with: after a click off them, all twelve
+// show their tick on white as they did before, both as the ticks left them
+// and drawn afresh, and every line stays on.
+TEST_P(RunningBoxesTest, TwelveRunningBoxesLookTheSameAfterAClickOffThem) {
+  Start();
+  for (int n = 0; n < 12; ++n) SetRunning(n, "01:00:00", "01:00:00");
+  Tick();
+  ASSERT_EQ(port.Data(), 0xFF);
+  ASSERT_NO_FATAL_FAILURE(GetParam().click(List()));
+  Tick();
+  Tick();
+  ExpectEveryBoxDrawnActive(true);
+  ExpectEveryBoxDrawnActive();
+  for (int n = 0; n < 12; ++n) EXPECT_TRUE(Row(n)->Checked()) << "station " << n;
+  EXPECT_EQ(Writes(TickTraffic()), Trace());
+  EXPECT_EQ(port.Data(), 0xFF);
+  EXPECT_EQ(port.Control(), 0x04);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, RunningBoxesTest, ::testing::ValuesIn(kOffBoxClicks),
+                         [](const ::testing::TestParamInfo<OffBoxClick>& info) { return std::string(info.param.name); });
+
+// ---- Space on the focused row ----------------------------------------------------------
+
+struct SpaceCase {
+  const char* name;
+  int column;  // where the row was clicked
+  bool running;
+};
+
+void PrintTo(const SpaceCase& c, std::ostream* os) { *os << c.name; }
+
+class SpaceKeyTest : public TickTest, public ::testing::WithParamInterface<SpaceCase> {};
+
+// Space ticks or unticks the focused row's box once a press, whichever cell
+// of the row was clicked, and the row stays selected; the next tick follows
+// the box.
+TEST_P(SpaceKeyTest, SpaceTogglesTheBoxOfARowClickedInAnyCell) {
+  const SpaceCase& c = GetParam();
+  Start();
+  const int station = 3;
+  if (c.running) {
+    Rent(station, "Ana", "00:00:05");
+    Tick();
+    ASSERT_EQ(port.Data(), 0x08);
+  }
+  SelectStation(0);
+  gui::ClickRow(List(), station, c.column);
+  ASSERT_TRUE(Row(station)->Selected());
+  ASSERT_EQ(Row(station)->Checked(), c.running);
+
+  for (int press = 1; press <= 3; ++press) {
+    gui::PressKey(GTK_WIDGET(List()), GDK_space);
+    EXPECT_EQ(Row(station)->Checked(), c.running != (press % 2 == 1)) << "after Space " << press;
+    EXPECT_TRUE(Row(station)->Selected()) << "after Space " << press;
+  }
+  EXPECT_EQ(Form1->Edit1->Text(), c.running ? "Ana" : "Cliente");
+
+  const Trace traffic = TickTraffic();
+  if (c.running) {  // paused: the line goes off
+    EXPECT_EQ(Writes(traffic), Trace({"out 0x37a 0x0b", "out 0x378 0x00"}));
+    EXPECT_EQ(Cell(station, kRemaining), "00:00:04");
+  } else {  // ticked with nothing left: time-up at once, the line never on
+    EXPECT_EQ(Writes(traffic), Trace());
+    EXPECT_FALSE(Row(station)->Checked());
+    EXPECT_EQ(Notifier()->Text(), Notice(station));
+  }
+}
+
+const SpaceCase kSpaceCases[] = {
+    {"IdleRowClickedOnItsClient", 1, false},
+    {"RunningRowClickedOnItsClient", 1, true},
+    {"IdleRowClickedOnItsRemainingTime", 4, false},
+    {"RunningRowClickedOnItsRemainingTime", 4, true},
+    {"RunningRowClickedOnItsNumber", 0, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpaceKeyTest, ::testing::ValuesIn(kSpaceCases),
+                         [](const ::testing::TestParamInfo<SpaceCase>& info) { return std::string(info.param.name); });
 
 // ---- The station-to-line table -------------------------------------------------
 
