@@ -127,23 +127,20 @@ TListView::TListView(std::string name, GObject* object, TForm* owner)
   gtk_tree_selection_set_mode(selection, GTK_SELECTION_SINGLE);
   Connect(selection, "changed", G_CALLBACK(OnSelectionChanged), this);
   Connect(object, "key-press-event", G_CALLBACK(OnKeyPress), this);
-  Connect(object, "button-press-event", G_CALLBACK(OnButtonPress), this);
-  // The check boxes stay clickable although the texts cannot be edited.
+  // The check boxes stay clickable although the texts cannot be edited. They
+  // stay activatable for good: the toolkit draws a toggle that is not
+  // activatable greyed out, as if disabled. Where a click lands is decided
+  // when the box is toggled.
   for (int c = 0; c < ColumnCount(); ++c) {
     GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(gtk_tree_view_get_column(TreeView(), c)));
     for (GList* cell = cells; cell; cell = cell->next) {
       if (GTK_IS_CELL_RENDERER_TOGGLE(cell->data)) {
-        toggles_.push_back(GTK_CELL_RENDERER(cell->data));
+        g_object_set(cell->data, "activatable", TRUE, nullptr);
         Connect(cell->data, "toggled", G_CALLBACK(OnToggled), this);
       }
     }
     g_list_free(cells);
   }
-  SetCheckBoxesActivatable(true);
-}
-
-void TListView::SetCheckBoxesActivatable(bool activatable) {
-  for (GtkCellRenderer* toggle : toggles_) g_object_set(toggle, "activatable", activatable ? TRUE : FALSE, nullptr);
 }
 
 // The toggle draws its box of indicator size inside its padding, placed in
@@ -172,13 +169,7 @@ bool TListView::BoxArea(GtkTreePath* path, GtkTreeViewColumn* column, GtkCellRen
   return box->width > 0 && box->height > 0;
 }
 
-// GTK activates a column's only activatable cell wherever the column is
-// clicked, so a click on a row's caption or beside it would tick the box.
-// Each press decides afresh: the box takes the press only when the pointer is
-// inside the box as drawn; the tree view then handles the press as usual (a
-// press anywhere on the row selects it). The keyboard keeps the box
-// activatable for the focused row (Space).
-void TListView::PointerPressed(const GdkEventButton& event) {
+bool TListView::PressOnBox(const GdkEventButton& event) const {
   bool onBox = false;
   GtkTreePath* path = nullptr;
   GtkTreeViewColumn* column = nullptr;
@@ -196,12 +187,30 @@ void TListView::PointerPressed(const GdkEventButton& event) {
     g_list_free(cells);
     gtk_tree_path_free(path);
   }
-  SetCheckBoxesActivatable(onBox);
+  return onBox;
 }
 
-gboolean TListView::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
-  Dispatch([self, event] { static_cast<TListView*>(self)->PointerPressed(*event); });
-  return FALSE;
+// GTK activates a column's only activatable cell wherever the column is
+// clicked, so a click on a row's caption or beside it would tick the box.
+// A press of the pointer ticks or unticks the box only when it landed inside
+// the box as drawn; the tree view handles the press as usual all the same (a
+// press anywhere on the row selects it). Any other cause, a key, toggles.
+bool TListView::ActivationWanted() const {
+  GdkEvent* event = gtk_get_current_event();
+  if (!event) return true;
+  bool wanted = true;
+  if (event->type == GDK_BUTTON_PRESS || event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS) {
+    wanted = PressOnBox(event->button);
+  }
+  gdk_event_free(event);
+  return wanted;
+}
+
+void TListView::ToggleRow(int index) {
+  if (index >= 0 && index < Count()) {
+    TListItem* item = Item(index);
+    item->SetChecked(!item->Checked());
+  }
 }
 
 void TListView::SetEvent(const std::string& event, const TEventHandler& handler) {
@@ -260,24 +269,40 @@ void TListView::OnSelectionChanged(GtkTreeSelection*, gpointer self) {
 void TListView::OnToggled(GtkCellRendererToggle*, gchar* path, gpointer self) {
   Dispatch([self, path] {
     auto* view = static_cast<TListView*>(self);
-    const int index = std::stoi(path);
-    if (index < view->Count()) {
-      TListItem* item = view->Item(index);
-      item->SetChecked(!item->Checked());
-    }
+    if (view->ActivationWanted()) view->ToggleRow(std::stoi(path));
   });
 }
 
 // Enter in the list presses the window's default button, as in the entry
-// fields. Keys leave the check boxes activatable, so Space ticks or unticks
-// the focused row as before.
-gboolean TListView::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self) {
-  Dispatch([self] { static_cast<TListView*>(self)->SetCheckBoxesActivatable(true); });
-  const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
-  if ((event->keyval == GDK_Return || event->keyval == GDK_KP_Enter) && modifiers == 0) {
+// fields. Space ticks or unticks the focused row's box wherever the row was
+// clicked: the tree view itself would activate only the cell of the column
+// last clicked, and the box only when that was its column. The row is then
+// selected as the tree view selects it for Space, without activating a cell,
+// so the box is toggled once.
+bool TListView::KeyPressed(GtkWidget* widget, const GdkEventKey& event) {
+  const guint modifiers = event.state & gtk_accelerator_get_default_mod_mask();
+  if (modifiers != 0) return false;
+  if (event.keyval == GDK_Return || event.keyval == GDK_KP_Enter) {
     GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
     if (GTK_IS_WINDOW(toplevel)) gtk_window_activate_default(GTK_WINDOW(toplevel));
-    return TRUE;
+    return true;
   }
-  return FALSE;
+  if (event.keyval == GDK_space || event.keyval == GDK_KP_Space) {
+    GtkTreePath* cursor = nullptr;
+    gtk_tree_view_get_cursor(TreeView(), &cursor, nullptr);
+    if (!cursor) return false;  // no focused row: the tree view does as it does
+    const int index = gtk_tree_path_get_indices(cursor)[0];
+    gtk_tree_path_free(cursor);
+    ToggleRow(index);
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(widget, "select-cursor-row", FALSE, &handled);
+    return true;
+  }
+  return false;
+}
+
+gboolean TListView::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self) {
+  bool handled = false;
+  Dispatch([&] { handled = static_cast<TListView*>(self)->KeyPressed(widget, *event); });
+  return handled ? TRUE : FALSE;
 }

@@ -65,13 +65,15 @@ class TListView : public TLayoutComponent {
   static void OnSelectionChanged(GtkTreeSelection*, gpointer self);
   static void OnToggled(GtkCellRendererToggle*, gchar* path, gpointer self);
   static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
-  static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
   void SelectionChanged();
-  void PointerPressed(const GdkEventButton& event);
-  void SetCheckBoxesActivatable(bool activatable);
+  bool KeyPressed(GtkWidget* widget, const GdkEventKey& event);
+  // Whether the toggle now asked to change its box should: not for a press
+  // of the pointer outside the box as drawn.
+  bool ActivationWanted() const;
+  bool PressOnBox(const GdkEventButton& event) const;
   bool BoxArea(GtkTreePath* path, GtkTreeViewColumn* column, GtkCellRenderer* toggle, GdkRectangle* box) const;
+  void ToggleRow(int index);
 
-  std::vector<GtkCellRenderer*> toggles_;
   GtkListStore* store_;
   gulong viewRowChanged_ = 0;
   std::vector<std::unique_ptr<TListItem>> items_;

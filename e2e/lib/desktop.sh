@@ -466,3 +466,42 @@ expect_file_bytes() {
 expect_start_dir_untouched() {
   [ -z "$(ls -A "$START_DIR")" ] || fail "the program wrote into the directory it was started from: $(ls -A "$START_DIR")"
 }
+
+# --- the check boxes as drawn -------------------------------------------------
+
+# The list's scroll bar, 16 wide, at the right end inside the list's frame of
+# 2; the list is 572 x 327.
+readonly SCROLL_BAR_X=$((LIST_LEFT + 572 - 2 - 8)) SCROLL_BAR_Y=$((LIST_TOP + 327 / 2))
+
+# click_scroll_bar: one click in the middle of the list's scroll bar.
+click_scroll_bar() { click_in_window "$SCROLL_BAR_X" "$SCROLL_BAR_Y"; }
+
+# double_click_in_window X Y: two clicks there 80 ms apart, within the
+# toolkit's double-click time, so that it takes them as one double click.
+double_click_in_window() { xdotool mousemove $((CLIENT_X + $1)) $((CLIENT_Y + $2)) click --repeat 2 --delay 80 1; }
+
+# shot_colours SHOT WxH+X+Y: the colours of a rectangle of a picture of the
+# main window, one pixel a line.
+shot_colours() { convert "$1" -crop "$2" +repage txt:- 2>/dev/null | awk 'NR > 1 {print $3}'; }
+
+# expect_boxes_drawn_active WHAT: on one picture of the main window, the
+# inside of every station's check box is mostly white, as a box that takes
+# clicks is drawn (a ticked box adds its mark); on the selected row, the one
+# whose blank differs from every other row's, mostly the row's own colour.
+# A disabled box would be filled grey.
+expect_boxes_drawn_active() {
+  local shot="$RUN_DIR/boxes.png" n fill ground want
+  local -a grounds=()
+  import -window "$MAIN_WINDOW" "$shot" 2>/dev/null || fail "$1: no picture of the main window"
+  for n in $(seq 0 11); do
+    grounds[n]=$(shot_colours "$shot" "1x1+$ROW_BLANK_X+$(row_y "$n")")
+  done
+  for n in $(seq 0 11); do
+    fill=$(shot_colours "$shot" "9x9+$((CHECK_BOX_X - 4))+$(($(row_y "$n") - 4))" | sort | uniq -c | sort -rn |
+      awk 'NR == 1 {print $2}')
+    ground=${grounds[n]}
+    want="#FFFFFF"
+    if [ "$(printf '%s\n' "${grounds[@]}" | grep -cx -- "$ground")" = 1 ]; then want=$ground; fi
+    [ "$fill" = "$want" ] || fail "$1: the box of station $n is filled $fill, not $want"
+  done
+}

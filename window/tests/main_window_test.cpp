@@ -277,11 +277,23 @@ INSTANTIATE_TEST_SUITE_P(Fields, FieldLimitTest,
                                            FieldCase{"DurationPasted", true, 8, true}),
                          [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
 
-class EnterKeyTest : public ProgramTest, public ::testing::WithParamInterface<bool> {};
+enum class EnterIn { Client, Duration, List };
 
-// Enter in either field presses "Aceptar", which takes the rental.
-TEST_P(EnterKeyTest, EnterInAFieldPressesAceptar) {
-  const bool inDurationField = GetParam();
+std::string EnterInName(EnterIn where) {
+  switch (where) {
+    case EnterIn::Client: return "Client";
+    case EnterIn::Duration: return "Duration";
+    case EnterIn::List: return "List";
+  }
+  return "";
+}
+
+class EnterKeyTest : public ProgramTest, public ::testing::WithParamInterface<EnterIn> {};
+
+// Enter in either field, or in the list, presses "Aceptar", which takes the
+// rental.
+TEST_P(EnterKeyTest, EnterPressesAceptar) {
+  const EnterIn where = GetParam();
   Start();
   SelectStation(5);
   gui::ClearEntry(ClientField());
@@ -289,17 +301,16 @@ TEST_P(EnterKeyTest, EnterInAFieldPressesAceptar) {
   gui::ClearEntry(DurationField());
   gui::TypeText(DurationField(), "00:20:00");
   ASSERT_FALSE(Row(5)->Checked());
-  gui::PressKey(inDurationField ? DurationField() : ClientField(), GDK_Return);
+  GtkWidget* const widgets[] = {ClientField(), DurationField(), GTK_WIDGET(List())};
+  gui::PressKey(widgets[static_cast<int>(where)], GDK_Return);
   EXPECT_TRUE(Row(5)->Checked());
   EXPECT_EQ(Cell(5, 0), "Ana");
   EXPECT_EQ(Cell(5, 5), "00:20:00");
   EXPECT_EQ(Form1->ModalResult, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Field, EnterKeyTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "Duration" : "Client");
-                         });
+INSTANTIATE_TEST_SUITE_P(Field, EnterKeyTest, ::testing::Values(EnterIn::Client, EnterIn::Duration, EnterIn::List),
+                         [](const ::testing::TestParamInfo<EnterIn>& info) { return EnterInName(info.param); });
 
 TEST_F(MainWindowTest, TabGoesFromTheListToAceptarToClientToDuration) {
   Start();

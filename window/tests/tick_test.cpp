@@ -3,6 +3,7 @@
 // through the cells, the check boxes, the notice window and the simulated
 // port's registers and trace.
 
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -67,6 +68,26 @@ class TickTest : public ProgramTest {
     port.ClearTrace();
     Tick();
     return port.Trace();
+  }
+
+  // Every check box as the screen shows it, after the whole list is drawn
+  // again unless `asShown`: filled white, as a box that takes clicks is
+  // drawn; on the selected row in the row's own selection colour, never in
+  // the grey of a disabled box.
+  void ExpectEveryBoxDrawnActive(bool asShown = false) {
+    if (!asShown) gui::Repaint(GTK_WIDGET(List()));
+    for (int n = 0; n < Form1->ListView1->Count(); ++n) {
+      const gui::DrawnRow drawn = gui::FindDrawnRow(List(), n);
+      ASSERT_GT(drawn.box.width, 6) << "no check box drawn in row " << n;
+      const guint32 expected = Row(n)->Selected() ? drawn.ground : 0xFFFFFF;
+      EXPECT_EQ(Hex(drawn.fill), Hex(expected)) << "box of row " << n << (Row(n)->Selected() ? " (selected)" : "");
+    }
+  }
+
+  static std::string Hex(guint32 colour) {
+    char text[8];
+    g_snprintf(text, sizeof text, "%06x", colour);
+    return text;
   }
 };
 
@@ -268,12 +289,14 @@ TEST_F(TickTest, OperatorPausesAndResumesByTheCheckBox) {
 
 // ---- Where a click on a row lands ------------------------------------------
 
-// A spot of a row's "TV" cell, found from the row as drawn.
+// A spot of a row, found from its "TV" cell as drawn, clicked once or
+// double-clicked.
 struct RowSpot {
   const char* name;
   bool onBox;
   double (*x)(const gui::DrawnRow&);
   double (*y)(const gui::DrawnRow&);
+  bool twice = false;
 };
 
 double BoxLeft(const gui::DrawnRow& r) { return r.box.x; }
@@ -282,6 +305,10 @@ double BoxRight(const gui::DrawnRow& r) { return r.box.x + r.box.width - 1; }
 double BoxTop(const gui::DrawnRow& r) { return r.box.y; }
 double BoxMiddleY(const gui::DrawnRow& r) { return r.box.y + r.box.height / 2; }
 double BoxBottom(const gui::DrawnRow& r) { return r.box.y + r.box.height - 1; }
+double NumberMiddleX(const gui::DrawnRow& r) { return r.caption.x + r.caption.width / 2.0; }
+double NumberMiddleY(const gui::DrawnRow& r) { return r.caption.y + r.caption.height / 2.0; }
+// The client cell, 99 pixels wide, follows the "TV" cell.
+double ClientCellX(const gui::DrawnRow& r) { return r.cell.x + r.cell.width + 40.0; }
 
 const RowSpot kRowSpots[] = {
     {"BoxMiddle", true, BoxMiddleX, BoxMiddleY},
@@ -290,10 +317,12 @@ const RowSpot kRowSpots[] = {
     {"JustLeftOfTheBox", false, [](const gui::DrawnRow& r) { return r.box.x - 2.0; }, BoxMiddleY},
     {"JustBelowTheBox", false, BoxMiddleX, [](const gui::DrawnRow& r) { return r.box.y + r.box.height + 1.0; }},
     {"BetweenBoxAndNumber", false, [](const gui::DrawnRow& r) { return r.box.x + r.box.width + 1.0; }, BoxMiddleY},
-    {"OnTheNumber", false, [](const gui::DrawnRow& r) { return r.caption.x + r.caption.width / 2.0; },
-     [](const gui::DrawnRow& r) { return r.caption.y + r.caption.height / 2.0; }},
+    {"OnTheNumber", false, NumberMiddleX, NumberMiddleY},
     {"BlankRightOfTheNumber", false, [](const gui::DrawnRow& r) { return r.cell.x + r.cell.width - 3.0; },
      BoxMiddleY},
+    {"OnTheClientCell", false, ClientCellX, BoxMiddleY},
+    {"DoubleClickOnTheNumber", false, NumberMiddleX, NumberMiddleY, true},
+    {"DoubleClickOnTheClientCell", false, ClientCellX, BoxMiddleY, true},
 };
 
 void PrintTo(const RowSpot& s, std::ostream* os) { *os << s.name; }
@@ -308,13 +337,13 @@ class RowClickTest : public TickTest, public ::testing::WithParamInterface<std::
     ASSERT_GT(drawn.box.width, 6) << "no check box drawn in row " << station;
     ASSERT_GT(drawn.caption.width, 0) << "no number drawn in row " << station;
     ASSERT_LT(drawn.box.x + drawn.box.width, drawn.caption.x);
-    gui::ClickList(List(), Spot().x(drawn), Spot().y(drawn));
+    gui::ClickList(List(), Spot().x(drawn), Spot().y(drawn), Spot().twice ? 2 : 1);
   }
 };
 
 // Only a click inside the box ticks or unticks it; a click anywhere else in
 // the row selects the row and nothing more, so the next tick treats the
-// station as before.
+// station as before. No click changes how the boxes are drawn.
 TEST_P(RowClickTest, OnlyAClickInsideTheBoxTogglesItAnyClickSelectsTheRow) {
   Start();
   const int station = Running() ? 3 : 7;
@@ -331,6 +360,7 @@ TEST_P(RowClickTest, OnlyAClickInsideTheBoxTogglesItAnyClickSelectsTheRow) {
   EXPECT_TRUE(Row(station)->Selected());
   EXPECT_EQ(Form1->Edit1->Text(), Running() ? "Ana" : "Cliente");
   EXPECT_EQ(Row(station)->Checked(), Running() != Spot().onBox);
+  ExpectEveryBoxDrawnActive();
 
   const Trace traffic = TickTraffic();
   if (Running() && Spot().onBox) {  // paused: the line goes off, the time stops
@@ -358,6 +388,115 @@ INSTANTIATE_TEST_SUITE_P(Spots, RowClickTest, ::testing::Combine(::testing::Valu
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) ? "OfARunningRow" : "OfAnIdleRow");
                          });
+
+// ---- How the boxes look with every station running ------------------------------
+
+// A click off every box, where an operator makes one.
+struct OffBoxClick {
+  const char* name;
+  void (*click)(GtkTreeView* view);
+};
+
+void PrintTo(const OffBoxClick& c, std::ostream* os) { *os << c.name; }
+
+const OffBoxClick kOffBoxClicks[] = {
+    {"OnANumber",
+     [](GtkTreeView* view) {
+       const gui::DrawnRow drawn = gui::FindDrawnRow(view, 5);
+       gui::ClickList(view, NumberMiddleX(drawn), NumberMiddleY(drawn));
+     }},
+    {"OnAClientCell", [](GtkTreeView* view) { gui::ClickRow(view, 5, 1); }},
+    {"OnTheScrollBar",
+     [](GtkTreeView* view) {
+       GtkWidget* frame = gtk_widget_get_parent(GTK_WIDGET(view));
+       GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(frame));
+       ASSERT_TRUE(gtk_widget_get_visible(bar)) << "the list shows no scroll bar";
+       gui::ClickWidget(bar);
+     }},
+};
+
+class RunningBoxesTest : public TickTest, public ::testing::WithParamInterface<OffBoxClick> {};
+
+// The ticks repaint only their two changed cells of a row, so the boxes keep
+// the look they were last drawn with: after a click off them, all twelve
+// show their tick on white as they did before, both as the ticks left them
+// and drawn afresh, and every line stays on.
+TEST_P(RunningBoxesTest, TwelveRunningBoxesLookTheSameAfterAClickOffThem) {
+  Start();
+  for (int n = 0; n < 12; ++n) SetRunning(n, "01:00:00", "01:00:00");
+  Tick();
+  ASSERT_EQ(port.Data(), 0xFF);
+  ASSERT_NO_FATAL_FAILURE(GetParam().click(List()));
+  Tick();
+  Tick();
+  ExpectEveryBoxDrawnActive(true);
+  ExpectEveryBoxDrawnActive();
+  for (int n = 0; n < 12; ++n) EXPECT_TRUE(Row(n)->Checked()) << "station " << n;
+  EXPECT_EQ(Writes(TickTraffic()), Trace());
+  EXPECT_EQ(port.Data(), 0xFF);
+  EXPECT_EQ(port.Control(), 0x04);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, RunningBoxesTest, ::testing::ValuesIn(kOffBoxClicks),
+                         [](const ::testing::TestParamInfo<OffBoxClick>& info) { return std::string(info.param.name); });
+
+// ---- Space on the focused row ----------------------------------------------------------
+
+struct SpaceCase {
+  const char* name;
+  int column;  // where the row was clicked
+  bool running;
+};
+
+void PrintTo(const SpaceCase& c, std::ostream* os) { *os << c.name; }
+
+class SpaceKeyTest : public TickTest, public ::testing::WithParamInterface<SpaceCase> {};
+
+// Space ticks or unticks the focused row's box once a press, whichever cell
+// of the row was clicked, and the row stays selected; the next tick follows
+// the box.
+TEST_P(SpaceKeyTest, SpaceTogglesTheBoxOfARowClickedInAnyCell) {
+  const SpaceCase& c = GetParam();
+  Start();
+  const int station = 3;
+  if (c.running) {
+    Rent(station, "Ana", "00:00:05");
+    Tick();
+    ASSERT_EQ(port.Data(), 0x08);
+  }
+  SelectStation(0);
+  gui::ClickRow(List(), station, c.column);
+  ASSERT_TRUE(Row(station)->Selected());
+  ASSERT_EQ(Row(station)->Checked(), c.running);
+
+  for (int press = 1; press <= 3; ++press) {
+    gui::PressKey(GTK_WIDGET(List()), GDK_space);
+    EXPECT_EQ(Row(station)->Checked(), c.running != (press % 2 == 1)) << "after Space " << press;
+    EXPECT_TRUE(Row(station)->Selected()) << "after Space " << press;
+  }
+  EXPECT_EQ(Form1->Edit1->Text(), c.running ? "Ana" : "Cliente");
+
+  const Trace traffic = TickTraffic();
+  if (c.running) {  // paused: the line goes off
+    EXPECT_EQ(Writes(traffic), Trace({"out 0x37a 0x0b", "out 0x378 0x00"}));
+    EXPECT_EQ(Cell(station, kRemaining), "00:00:04");
+  } else {  // ticked with nothing left: time-up at once, the line never on
+    EXPECT_EQ(Writes(traffic), Trace());
+    EXPECT_FALSE(Row(station)->Checked());
+    EXPECT_EQ(Notifier()->Text(), Notice(station));
+  }
+}
+
+const SpaceCase kSpaceCases[] = {
+    {"IdleRowClickedOnItsClient", 1, false},
+    {"RunningRowClickedOnItsClient", 1, true},
+    {"IdleRowClickedOnItsRemainingTime", 4, false},
+    {"RunningRowClickedOnItsRemainingTime", 4, true},
+    {"RunningRowClickedOnItsNumber", 0, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpaceKeyTest, ::testing::ValuesIn(kSpaceCases),
+                         [](const ::testing::TestParamInfo<SpaceCase>& info) { return std::string(info.param.name); });
 
 // ---- The station-to-line table -------------------------------------------------
 

@@ -167,7 +167,9 @@ void ClickWidget(GtkWidget* widget, int count) {
   ClickScreenAt(originX + x, originY + y, count);
 }
 
-void ClickList(GtkTreeView* view, double x, double y) { ClickAt(gtk_tree_view_get_bin_window(view), x, y); }
+void ClickList(GtkTreeView* view, double x, double y, int count) {
+  ClickAt(gtk_tree_view_get_bin_window(view), x, y, count);
+}
 
 void ClickRow(GtkTreeView* view, int row, int column) {
   Pump();

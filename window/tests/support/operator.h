@@ -41,8 +41,8 @@ void ClickWidget(GtkWidget* widget, int count = 1);
 // middle of the check box of a row as drawn.
 void ClickRow(GtkTreeView* view, int row, int column = 1);
 void ClickCheckBox(GtkTreeView* view, int row);
-// Clicks the list's row area at (x, y).
-void ClickList(GtkTreeView* view, double x, double y);
+// Clicks the list's row area at (x, y), count times as above.
+void ClickList(GtkTreeView* view, double x, double y, int count = 1);
 
 // The window manager's close request for a window (its title-bar close
 // button), as the toolkit hands it on.

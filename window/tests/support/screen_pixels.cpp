@@ -1,6 +1,7 @@
 #include "window/tests/support/screen_pixels.h"
 
 #include <algorithm>
+#include <map>
 
 #include "window/tests/support/operator.h"
 
@@ -22,7 +23,30 @@ GdkRectangle CellArea(GtkTreeView* view, int row, int column) {
   return cell;
 }
 
+void Repaint(GtkWidget* widget) {
+  Pump();
+  if (!widget->window) return;
+  gdk_window_invalidate_rect(widget->window, nullptr, TRUE);
+  gdk_window_process_updates(widget->window, TRUE);
+}
+
 namespace {
+
+guint32 Colour(const guchar* p) { return static_cast<guint32>(p[0]) << 16 | static_cast<guint32>(p[1]) << 8 | p[2]; }
+
+// The colour most pixels of rectangle `within` of the picture show.
+guint32 CommonestColour(GdkPixbuf* shot, const GdkRectangle& within) {
+  const int stride = gdk_pixbuf_get_rowstride(shot);
+  const int channels = gdk_pixbuf_get_n_channels(shot);
+  const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+  std::map<guint32, int> counts;
+  for (int y = within.y; y < within.y + within.height; ++y) {
+    for (int x = within.x; x < within.x + within.width; ++x) ++counts[Colour(pixels + y * stride + x * channels)];
+  }
+  auto commonest = std::max_element(counts.begin(), counts.end(),
+                                    [](const auto& a, const auto& b) { return a.second < b.second; });
+  return commonest == counts.end() ? 0 : commonest->first;
+}
 
 // The bounding box of the pixels of rectangle `within` that differ from
 // `ground`, taking only the first run of such columns from the left at or
@@ -82,6 +106,11 @@ DrawnRow FindDrawnRow(GtkTreeView* view, int row) {
   const GdkRectangle whole{0, 0, cell.width, cell.height};
   GdkRectangle box = Blob(shot, whole, 0, ground);
   GdkRectangle caption = Blob(shot, whole, box.x + box.width, ground);
+  drawn.ground = Colour(ground);
+  // The frame is one pixel wide.
+  if (box.width > 2 && box.height > 2) {
+    drawn.fill = CommonestColour(shot, GdkRectangle{box.x + 1, box.y + 1, box.width - 2, box.height - 2});
+  }
   g_object_unref(shot);
   drawn.box = GdkRectangle{cell.x + box.x, cell.y + box.y, box.width, box.height};
   drawn.caption = GdkRectangle{cell.x + caption.x, cell.y + caption.y, caption.width, caption.height};

@@ -21,6 +21,9 @@ GdkRectangle CellArea(GtkTreeView* view, int row, int column);
 // is not shown.
 std::vector<guchar> CellPixels(GtkTreeView* view, int row, int column);
 
+// Invalidates the whole of a widget's window and repaints it at once.
+void Repaint(GtkWidget* widget);
+
 // Column 0 of a list row as it is drawn on the screen, in the coordinates of
 // the list's row area: the check box (its frame included), the caption's
 // text and the row's extent. Found from the pixels, not from the program.
@@ -28,6 +31,8 @@ struct DrawnRow {
   GdkRectangle box;
   GdkRectangle caption;
   GdkRectangle cell;  // column 0 of the row
+  guint32 ground;     // the row's own colour, 0xRRGGBB
+  guint32 fill;       // the commonest colour inside the box's frame
 };
 DrawnRow FindDrawnRow(GtkTreeView* view, int row);
 
