@@ -85,6 +85,24 @@ void PanelClassInit(gpointer klass) {
   GTK_WIDGET_CLASS(klass)->expose_event = PanelExpose;
 }
 
+// A list's check box keeps one look on every row: the box is drawn as on an
+// unselected row also on the selected one, so it reads the same (a white box
+// with its frame and tick) whichever row the operator picked. The row's own
+// selection is still drawn around it.
+void (*toggleRender)(GtkCellRenderer*, GdkDrawable*, GtkWidget*, GdkRectangle*, GdkRectangle*, GdkRectangle*,
+                     GtkCellRendererState) = nullptr;
+
+void CheckBoxRender(GtkCellRenderer* cell, GdkDrawable* window, GtkWidget* widget, GdkRectangle* background,
+                    GdkRectangle* area, GdkRectangle* expose, GtkCellRendererState flags) {
+  toggleRender(cell, window, widget, background, area, expose,
+               static_cast<GtkCellRendererState>(flags & ~GTK_CELL_RENDERER_SELECTED));
+}
+
+void CheckBoxClassInit(gpointer klass) {
+  toggleRender = GTK_CELL_RENDERER_CLASS(g_type_class_peek_parent(klass))->render;
+  GTK_CELL_RENDERER_CLASS(klass)->render = CheckBoxRender;
+}
+
 // An action list holds the actions that the layout gives it as children, in
 // layout order, under the object data kActionListChildren.
 void ActionListAddChild(GtkBuildable* buildable, GtkBuilder*, GObject* child, const gchar*) {
@@ -118,6 +136,7 @@ std::vector<ClassSpec>& Classes() {
       {"TGroupBox", gtk_frame_get_type, {kTabOrder}},
       {"TPanel", gtk_frame_get_type, {kTabOrder}, PanelClassInit},
       {"TListView", gtk_tree_view_get_type, {kTabOrder}},
+      {"TListViewCheckBox", gtk_cell_renderer_toggle_get_type, {}, CheckBoxClassInit},
       {"TEdit", gtk_entry_get_type, {kTabOrder}},
       {"TBitBtn", gtk_button_get_type,
        {kTabOrder, {"kind", Kind::String, 0, "bkCustom"}, {"modal-result", Kind::Int, 0, nullptr}}},

@@ -99,7 +99,7 @@ const char* Form1Layout() {
                                 <property name="sizing">GTK_TREE_VIEW_COLUMN_FIXED</property>
                                 <property name="fixed-width">45</property>
                                 <child>
-                                  <object class="GtkCellRendererToggle" id="ListView1CheckBox"/>
+                                  <object class="TListViewCheckBox" id="ListView1CheckBox"/>
                                   <attributes>
                                     <attribute name="active">0</attribute>
                                   </attributes>

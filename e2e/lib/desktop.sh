@@ -486,22 +486,14 @@ shot_colours() { convert "$1" -crop "$2" +repage txt:- 2>/dev/null | awk 'NR > 1
 
 # expect_boxes_drawn_active WHAT: on one picture of the main window, the
 # inside of every station's check box is mostly white, as a box that takes
-# clicks is drawn (a ticked box adds its mark); on the selected row, the one
-# whose blank differs from every other row's, mostly the row's own colour.
-# A disabled box would be filled grey.
+# clicks is drawn (a ticked box adds its mark), on the selected row too. A
+# disabled box would be filled grey.
 expect_boxes_drawn_active() {
-  local shot="$RUN_DIR/boxes.png" n fill ground want
-  local -a grounds=()
+  local shot="$RUN_DIR/boxes.png" n fill
   import -window "$MAIN_WINDOW" "$shot" 2>/dev/null || fail "$1: no picture of the main window"
-  for n in $(seq 0 11); do
-    grounds[n]=$(shot_colours "$shot" "1x1+$ROW_BLANK_X+$(row_y "$n")")
-  done
   for n in $(seq 0 11); do
     fill=$(shot_colours "$shot" "9x9+$((CHECK_BOX_X - 4))+$(($(row_y "$n") - 4))" | sort | uniq -c | sort -rn |
       awk 'NR == 1 {print $2}')
-    ground=${grounds[n]}
-    want="#FFFFFF"
-    if [ "$(printf '%s\n' "${grounds[@]}" | grep -cx -- "$ground")" = 1 ]; then want=$ground; fi
-    [ "$fill" = "$want" ] || fail "$1: the box of station $n is filled $fill, not $want"
+    [ "$fill" = "#FFFFFF" ] || fail "$1: the box of station $n is filled $fill, not #FFFFFF"
   done
 }

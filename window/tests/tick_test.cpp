@@ -72,15 +72,13 @@ class TickTest : public ProgramTest {
 
   // Every check box as the screen shows it, after the whole list is drawn
   // again unless `asShown`: filled white, as a box that takes clicks is
-  // drawn; on the selected row in the row's own selection colour, never in
-  // the grey of a disabled box.
+  // drawn, on the selected row too; never in the grey of a disabled box.
   void ExpectEveryBoxDrawnActive(bool asShown = false) {
     if (!asShown) gui::Repaint(GTK_WIDGET(List()));
     for (int n = 0; n < Form1->ListView1->Count(); ++n) {
       const gui::DrawnRow drawn = gui::FindDrawnRow(List(), n);
       ASSERT_GT(drawn.box.width, 6) << "no check box drawn in row " << n;
-      const guint32 expected = Row(n)->Selected() ? drawn.ground : 0xFFFFFF;
-      EXPECT_EQ(Hex(drawn.fill), Hex(expected)) << "box of row " << n << (Row(n)->Selected() ? " (selected)" : "");
+      EXPECT_EQ(Hex(drawn.fill), Hex(0xFFFFFF)) << "box of row " << n << (Row(n)->Selected() ? " (selected)" : "");
     }
   }
 
