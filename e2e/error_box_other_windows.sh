@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # shellcheck source-path=SCRIPTDIR
 # While the error box is open it holds the main window's input only: a click
-# on a row selects nothing and a click on a box ticks nothing, while the
-# About box closes on its Cerrar and a time-up notice that comes meanwhile
-# hides on a click; the tick goes on. After OK the main window takes input
-# again.
+# on a row selects nothing, a click on a box ticks nothing and one on the
+# menu bar opens nothing, while the About box closes on its Cerrar and a
+# time-up notice that comes meanwhile hides on a click; the tick goes on.
+# After OK the main window takes input again.
 # Usage: error_box_other_windows.sh PATH/TO/kalvero-simport
 # shellcheck source=lib/desktop.sh
 source "$(dirname "$0")/lib/desktop.sh"
@@ -43,6 +43,10 @@ click_at $((notice_x + 160)) $((notice_y + 70))
 wait_until 5 "the notice to hide on a click" eval '! notice_shown'
 close_about_box
 error_box_shown || fail "the error box went away"
+# The main window's menu bar takes no click either.
+click_acerca_de
+wait_for_tick $(($(ticks_begun) + 1))
+about_box_shown && fail "a click on Acerca de opened the About box while the error box was open"
 
 # OK, the box's default button, from the keyboard of the box.
 xdotool windowactivate --sync "$ERROR_BOX" key Return

@@ -691,40 +691,112 @@ TEST_F(FaultTest, FileSizeLimitAtTheEndIsDiskFullAndStatus217) {
   ExpectPortFreed();
 }
 
+// What is on the program's screen when a fault strikes, with Ana's rental in
+// the log's buffer and Eva's running on station 0.
+enum class Screen { Quiet, ClientTextSelected, DurationTextSelected, AboutBoxOpen, ErrorBoxOpen, NoticeShown, MenuOpen };
+
+const char* NameOf(Screen screen) {
+  switch (screen) {
+    case Screen::Quiet: return "Quiet";
+    case Screen::ClientTextSelected: return "ClientTextSelected";
+    case Screen::DurationTextSelected: return "DurationTextSelected";
+    case Screen::AboutBoxOpen: return "AboutBoxOpen";
+    case Screen::ErrorBoxOpen: return "ErrorBoxOpen";
+    case Screen::NoticeShown: return "NoticeShown";
+    case Screen::MenuOpen: return "MenuOpen";
+  }
+  return "";
+}
+void PrintTo(Screen screen, std::ostream* os) { *os << NameOf(screen); }
+
+class ScreenStateTest : public FaultTest {
+ protected:
+  // The program's visible windows: the main window, and what else it shows.
+  static size_t ProgramWindows() {
+    std::istringstream ids(
+        Output("timeout 30 xdotool search --onlyvisible --class '^" + std::string(kProgramName) + "$' 2>/dev/null"));
+    size_t count = 0;
+    for (std::string id; ids >> id;) ++count;
+    return count;
+  }
+
+  // Brings the screen about; gives the rentals that the end must log after
+  // Ana's and Eva's.
+  std::vector<std::string> Bring(Screen screen, const std::string& window) {
+    switch (screen) {
+      case Screen::Quiet:
+        break;
+      case Screen::ClientTextSelected:
+        // Back from the duration field: the client field's text is selected.
+        Keys(window, "shift+Tab");
+        EXPECT_TRUE(PollUntil(PrimarySelectionOwned, 10000)) << "no text selected";
+        break;
+      case Screen::DurationTextSelected:
+        Keys(window, "shift+Tab Tab");
+        EXPECT_TRUE(PollUntil(PrimarySelectionOwned, 10000)) << "no text selected";
+        break;
+      case Screen::AboutBoxOpen:
+        Keys(window, "F10 Right Return");
+        EXPECT_FALSE(WaitForWindow("Acerca de Kalvero").empty()) << "no About box";
+        break;
+      case Screen::ErrorBoxOpen:
+        Enter(window, 0, "Eva", "x");
+        WaitForErrorBox();
+        break;
+      case Screen::NoticeShown: {
+        const size_t before = ProgramWindows();
+        Enter(window, 3, "Zoe", "00:00:01");
+        EXPECT_TRUE(PollUntil([&] { return ProgramWindows() > before; }, 10000)) << "no notice";
+        return {Literal("3,Zoe,00:00:01")};
+      }
+      case Screen::MenuOpen: {
+        const size_t before = ProgramWindows();
+        Keys(window, "F10 Down");
+        EXPECT_TRUE(PollUntil([&] { return ProgramWindows() > before; }, 10000)) << "no menu";
+        break;
+      }
+    }
+    return {};
+  }
+};
+
 // A signal that asks the program to end while rentals wait in the buffer and
-// Eva's runs on station 0: the close logs Eva's. With an error box open the
-// signal answers it as OK would, and the close follows.
+// Eva's runs on station 0, whatever the screen shows: the close logs Eva's.
+// With an error box open the signal answers it as OK would, and the close
+// follows.
 struct SignalCase {
   const char* name;
   int signal;
-  bool errorBoxOpen;  // an error box is open when the signal comes
+  Screen screen;
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
-class TerminationSignalTest : public FaultTest, public ::testing::WithParamInterface<SignalCase> {};
+class TerminationSignalTest : public ScreenStateTest, public ::testing::WithParamInterface<SignalCase> {};
 
 TEST_P(TerminationSignalTest, EndsInOrderWithEveryRental) {
   const SignalCase& c = GetParam();
   const std::string window = StartWithAnaInTheBuffer();
-  if (c.errorBoxOpen) {
-    // The same client with a bad duration: the box, and Eva's row unchanged.
-    Enter(window, 0, "Eva", "x");
-    WaitForErrorBox();
-  }
+  const std::vector<std::string> more = Bring(c.screen, window);
   SignalProgram(c.signal);
   EXPECT_EQ(ExitStatus(10000), 0) << Outputs();
-  ExpectLines(ReadFile(LogPath()), {Literal("TV,Cliente,Consumido"), Record(0, "Ana"), Record(0, "Eva")});
+  ExpectLines(ReadFile(LogPath()),
+              std::vector<std::string>{Literal("TV,Cliente,Consumido"), Record(0, "Ana"), Record(0, "Eva")} + more);
   ExpectPortFreed();
 }
 
 const SignalCase kSignalCases[] = {
-    {"Sigterm", SIGTERM, false},
-    {"Sigint", SIGINT, false},
-    {"Sighup", SIGHUP, false},
-    {"SigtermWithErrorBox", SIGTERM, true},
-    {"SigintWithErrorBox", SIGINT, true},
-    {"SighupWithErrorBox", SIGHUP, true},
+    {"Sigterm", SIGTERM, Screen::Quiet},
+    {"Sigint", SIGINT, Screen::Quiet},
+    {"Sighup", SIGHUP, Screen::Quiet},
+    {"SigtermWithErrorBox", SIGTERM, Screen::ErrorBoxOpen},
+    {"SigintWithErrorBox", SIGINT, Screen::ErrorBoxOpen},
+    {"SighupWithErrorBox", SIGHUP, Screen::ErrorBoxOpen},
+    {"SigtermWithClientTextSelected", SIGTERM, Screen::ClientTextSelected},
+    {"SigtermWithDurationTextSelected", SIGTERM, Screen::DurationTextSelected},
+    {"SigtermWithAboutBox", SIGTERM, Screen::AboutBoxOpen},
+    {"SigtermWithNotice", SIGTERM, Screen::NoticeShown},
+    {"SigtermWithMenuOpen", SIGTERM, Screen::MenuOpen},
 };
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalTest, ::testing::ValuesIn(kSignalCases),
@@ -796,78 +868,11 @@ class PrivateXServer {
   std::string oldDisplay_;
 };
 
-// What is on the program's screen when its X server goes away, with Ana's
-// rental in the log's buffer and Eva's running on station 0.
-enum class Screen { Quiet, ClientTextSelected, DurationTextSelected, AboutBoxOpen, ErrorBoxOpen, NoticeShown, MenuOpen };
-
-const char* NameOf(Screen screen) {
-  switch (screen) {
-    case Screen::Quiet: return "Quiet";
-    case Screen::ClientTextSelected: return "ClientTextSelected";
-    case Screen::DurationTextSelected: return "DurationTextSelected";
-    case Screen::AboutBoxOpen: return "AboutBoxOpen";
-    case Screen::ErrorBoxOpen: return "ErrorBoxOpen";
-    case Screen::NoticeShown: return "NoticeShown";
-    case Screen::MenuOpen: return "MenuOpen";
-  }
-  return "";
-}
-void PrintTo(Screen screen, std::ostream* os) { *os << NameOf(screen); }
-
-class DisplayLossTest : public FaultTest, public ::testing::WithParamInterface<Screen> {
- protected:
-  // The program's visible windows: the main window, and what else it shows.
-  static size_t ProgramWindows() {
-    std::istringstream ids(
-        Output("timeout 30 xdotool search --onlyvisible --class '^" + std::string(kProgramName) + "$' 2>/dev/null"));
-    size_t count = 0;
-    for (std::string id; ids >> id;) ++count;
-    return count;
-  }
-
-  // Brings the screen about; gives the rentals that the end must log after
-  // Ana's and Eva's.
-  std::vector<std::string> Bring(Screen screen, const std::string& window) {
-    switch (screen) {
-      case Screen::Quiet:
-        break;
-      case Screen::ClientTextSelected:
-        // Back from the duration field: the client field's text is selected.
-        Keys(window, "shift+Tab");
-        EXPECT_TRUE(PollUntil(PrimarySelectionOwned, 10000)) << "no text selected";
-        break;
-      case Screen::DurationTextSelected:
-        Keys(window, "shift+Tab Tab");
-        EXPECT_TRUE(PollUntil(PrimarySelectionOwned, 10000)) << "no text selected";
-        break;
-      case Screen::AboutBoxOpen:
-        Keys(window, "F10 Right Return");
-        EXPECT_FALSE(WaitForWindow("Acerca de Kalvero").empty()) << "no About box";
-        break;
-      case Screen::ErrorBoxOpen:
-        Enter(window, 0, "Eva", "x");
-        WaitForErrorBox();
-        break;
-      case Screen::NoticeShown: {
-        const size_t before = ProgramWindows();
-        Enter(window, 3, "Zoe", "00:00:01");
-        EXPECT_TRUE(PollUntil([&] { return ProgramWindows() > before; }, 10000)) << "no notice";
-        return {Literal("3,Zoe,00:00:01")};
-      }
-      case Screen::MenuOpen: {
-        const size_t before = ProgramWindows();
-        Keys(window, "F10 Down");
-        EXPECT_TRUE(PollUntil([&] { return ProgramWindows() > before; }, 10000)) << "no menu";
-        break;
-      }
-    }
-    return {};
-  }
-};
-
 // Nothing that runs after the display has gone waits on it: the program logs
 // the running stations as a close would, frees the port, writes out the log
 // and ends at once with the toolkit's message and status.
+class DisplayLossTest : public ScreenStateTest, public ::testing::WithParamInterface<Screen> {};
+
 TEST_P(DisplayLossTest, LogsEveryRentalAndEndsAtOnce) {
   PrivateXServer server;
   ASSERT_TRUE(server.Started());
