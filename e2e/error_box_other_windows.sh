@@ -16,8 +16,9 @@ start_program
 # (centred over the main window) leaves its Cerrar in sight.
 click_acerca_de
 wait_until 5 "the About box" about_box_shown
+about_box_moved() { (($(xdotool getwindowgeometry "$ABOUT_BOX" | awk '/Position:/ {print $2}' | cut -d, -f1) >= 700)); }
 xdotool windowmove "$ABOUT_BOX" 700 540
-wait_until 5 "the About box to move" eval '[ "$(xdotool getwindowgeometry "$ABOUT_BOX" | awk "/Position:/ {print \$2}" | cut -d, -f1)" -ge 700 ]'
+wait_until 5 "the About box to move" about_box_moved
 
 # Station 3 runs out while the box is open.
 rent 3 "Zoe" "00:00:04" "out 0x378 0x08"
