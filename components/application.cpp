@@ -1,7 +1,6 @@
 #include "components/application.h"
 
 #include <errno.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -81,10 +80,14 @@ void TApplication::Terminate() {
   if (running_ && gtk_main_level() > 0) gtk_main_quit();
 }
 
+void TApplication::PrintError(const char* message) const noexcept {
+  std::printf("%s: error: %s\n", title_.c_str(), message);
+  std::fflush(stdout);
+}
+
 TErrorAnswer TApplication::ShowException(const std::exception& error) noexcept {
   const std::string message = error.what();
-  std::printf("%s: error: %s\n", title_.c_str(), message.c_str());
-  std::fflush(stdout);
+  PrintError(message.c_str());
   GtkWindow* parent = nullptr;
   if (mainForm_ && mainForm_->Visible()) parent = GTK_WINDOW(mainForm_->Widget());
   errorBoxOpen_ = true;
@@ -102,7 +105,7 @@ void TApplication::HandleException(const std::exception& error) noexcept {
   // No second box; and once a termination signal has come, no box waits for
   // an answer: the program ends as Cancel would end it.
   if (errorBoxOpen_ || signalled_) {
-    std::printf("%s: error: %s\n", title_.c_str(), error.what());
+    PrintError(error.what());
     Halt(0);
   }
   if (ShowException(error) != TErrorAnswer::Ok) Halt(0);
@@ -162,7 +165,7 @@ void TApplication::EndOnSignal() {
     // The start's box ends the start as Cancel does; during the run the box
     // is answered as OK would answer it, and the close follows.
     if (!running_) Halt(0);
-    components::AnswerErrorBox(true);
+    components::AnswerErrorBoxOk();
     return;
   }
   CloseAfterSignal();
@@ -184,20 +187,20 @@ void TApplication::CloseAfterSignal() noexcept {
 }
 
 void TApplication::EndWithoutDisplay() noexcept {
-  if (displayLost_) return;
-  displayLost_ = true;
   // A close that has already run, and an end under way, log nothing more;
-  // neither does an end that the error box's Cancel began.
-  if (mainForm_ && !terminated_ && !ending_) {
+  // neither does an end that the error box's Cancel began. Once begun, the
+  // end is not begun again.
+  const bool logRows = mainForm_ && !terminated_ && !ending_;
+  ending_ = true;
+  if (logRows) {
     try {
       mainForm_->RunCloseHandler();
     } catch (const std::exception& e) {
-      std::printf("%s: error: %s\n", title_.c_str(), e.what());
+      PrintError(e.what());
     } catch (...) {
-      std::printf("%s: error: Unknown error\n", title_.c_str());
+      PrintError("Unknown error");
     }
   }
-  ending_ = true;
   RunFinalizers();
 }
 
@@ -209,5 +212,4 @@ void TApplication::ResetForTesting() noexcept {
   errorBoxOpen_ = false;
   signalled_ = false;
   ending_ = false;
-  displayLost_ = false;
 }

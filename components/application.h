@@ -93,6 +93,8 @@ class TApplication {
   // The close that a termination signal asks for; an error in it ends the
   // program as Cancel does.
   void CloseAfterSignal() noexcept;
+  // An error's message on standard output, named after the program.
+  void PrintError(const char* message) const noexcept;
 
   std::string title_;
   std::vector<std::unique_ptr<TForm>> forms_;
@@ -103,7 +105,6 @@ class TApplication {
   bool errorBoxOpen_ = false;
   bool signalled_ = false;    // a termination signal has come
   bool ending_ = false;       // the end steps have begun
-  bool displayLost_ = false;
 };
 
 extern TApplication* Application;

@@ -45,8 +45,8 @@ bool RunErrorBox(GtkWindow* parent, const std::string& caption, const std::strin
   return answer == GTK_RESPONSE_OK;
 }
 
-void AnswerErrorBox(bool ok) {
-  if (openBox) gtk_dialog_response(GTK_DIALOG(openBox), ok ? GTK_RESPONSE_OK : GTK_RESPONSE_CANCEL);
+void AnswerErrorBoxOk() {
+  if (openBox) gtk_dialog_response(GTK_DIALOG(openBox), GTK_RESPONSE_OK);
 }
 
 }  // namespace components

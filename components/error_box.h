@@ -21,8 +21,8 @@ std::string ErrorBoxText(const std::string& message);
 // windows do.
 bool RunErrorBox(GtkWindow* parent, const std::string& caption, const std::string& message);
 
-// Answers the box that is open, if any, as the operator's OK (or Cancel)
-// would: RunErrorBox returns once the event being handled is done.
-void AnswerErrorBox(bool ok);
+// Answers the box that is open, if any, as the operator's OK would:
+// RunErrorBox returns once the event being handled is done.
+void AnswerErrorBoxOk();
 
 }  // namespace components

@@ -128,14 +128,13 @@ TListView::TListView(std::string name, GObject* object, TForm* owner)
   Connect(selection, "changed", G_CALLBACK(OnSelectionChanged), this);
   Connect(object, "key-press-event", G_CALLBACK(OnKeyPress), this);
   // The check boxes stay clickable although the texts cannot be edited. They
-  // stay activatable for good: the toolkit draws a toggle that is not
-  // activatable greyed out, as if disabled. Where a click lands is decided
-  // when the box is toggled.
+  // stay activatable, as a toggle is made, for good: the toolkit draws a
+  // toggle that is not activatable greyed out, as if disabled. Where a click
+  // lands is decided when the box is toggled.
   for (int c = 0; c < ColumnCount(); ++c) {
     GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(gtk_tree_view_get_column(TreeView(), c)));
     for (GList* cell = cells; cell; cell = cell->next) {
       if (GTK_IS_CELL_RENDERER_TOGGLE(cell->data)) {
-        g_object_set(cell->data, "activatable", TRUE, nullptr);
         Connect(cell->data, "toggled", G_CALLBACK(OnToggled), this);
       }
     }

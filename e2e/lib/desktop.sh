@@ -279,11 +279,8 @@ expect_quiet_ticks() {
 # click_acerca_de: one click on "Acerca de" in the menu bar.
 click_acerca_de() { click_in_window "$ACERCA_DE_X" "$ACERCA_DE_Y"; }
 
-# double_click_acerca_de: a double click there, the second press 100 ms after
-# the first, well within the toolkit's double-click time (250 ms).
-double_click_acerca_de() {
-  xdotool mousemove $((CLIENT_X + ACERCA_DE_X)) $((CLIENT_Y + ACERCA_DE_Y)) click --repeat 2 --delay 100 1
-}
+# double_click_acerca_de: a double click there.
+double_click_acerca_de() { double_click_in_window "$ACERCA_DE_X" "$ACERCA_DE_Y"; }
 
 # panel_edge_raised: the panel shows a raised edge one pixel wide: its top
 # and left edge lines in one light colour, its bottom and right edge lines in

@@ -406,27 +406,6 @@ TEST_P(PlaceTest, StandsWhereTheLayoutPutsIt) {
 INSTANTIATE_TEST_SUITE_P(Layout, PlaceTest, ::testing::ValuesIn(kPlaces),
                          [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
 
-// A colour as a 24-bit screen shows it.
-struct Rgb {
-  guchar r, g, b;
-  bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-  bool operator!=(const Rgb& o) const { return !(*this == o); }
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-  return out << "#" << std::hex << (c.r << 16 | c.g << 8 | c.b) << std::dec;
-}
-
-Rgb ShownAs(const GdkColor& c) {
-  return {static_cast<guchar>(c.red >> 8), static_cast<guchar>(c.green >> 8), static_cast<guchar>(c.blue >> 8)};
-}
-
-Rgb PixelAt(GdkPixbuf* shot, int x, int y) {
-  const guchar* p =
-      gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) + x * gdk_pixbuf_get_n_channels(shot);
-  return {p[0], p[1], p[2]};
-}
-
 // The panel shows a raised edge one pixel wide in its style's light and dark
 // colours; inside it the face is the panel's plain background, and the
 // controls keep their places from the panel's corner.
@@ -437,16 +416,16 @@ TEST_F(MainWindowTest, Panel1ShowsARaisedEdgeOnePixelWide) {
   const GdkRectangle& area = panel->allocation;
   GdkPixbuf* shot = gui::Shot(panel->window, area);
   ASSERT_NE(shot, nullptr);
-  const Rgb light = ShownAs(panel->style->light[GTK_STATE_NORMAL]);
-  const Rgb dark = ShownAs(panel->style->dark[GTK_STATE_NORMAL]);
-  const Rgb face = ShownAs(panel->style->bg[GTK_STATE_NORMAL]);
+  const guint32 light = gui::ShownAs(panel->style->light[GTK_STATE_NORMAL]);
+  const guint32 dark = gui::ShownAs(panel->style->dark[GTK_STATE_NORMAL]);
+  const guint32 face = gui::ShownAs(panel->style->bg[GTK_STATE_NORMAL]);
   ASSERT_NE(light, face);
   ASSERT_NE(dark, face);
 
   struct Line {
     const char* name;
     int x0, y0, dx, dy, length;
-    Rgb colour;
+    guint32 colour;
   };
   const int w = area.width;
   const int h = area.height;
@@ -460,12 +439,12 @@ TEST_F(MainWindowTest, Panel1ShowsARaisedEdgeOnePixelWide) {
   };
   for (const Line& line : lines) {
     int wrong = 0;
-    Rgb first{};
+    guint32 first = 0;
     for (int i = 0; i < line.length; ++i) {
-      const Rgb seen = PixelAt(shot, line.x0 + i * line.dx, line.y0 + i * line.dy);
+      const guint32 seen = gui::PixelAt(shot, line.x0 + i * line.dx, line.y0 + i * line.dy);
       if (seen != line.colour && wrong++ == 0) first = seen;
     }
-    EXPECT_EQ(wrong, 0) << line.name << ": expected " << line.colour << ", first wrong pixel " << first;
+    EXPECT_EQ(wrong, 0) << line.name << ": expected " << gui::ColourText(line.colour) << ", first wrong pixel " << gui::ColourText(first);
   }
   g_object_unref(shot);
 

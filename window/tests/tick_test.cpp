@@ -78,14 +78,9 @@ class TickTest : public ProgramTest {
     for (int n = 0; n < Form1->ListView1->Count(); ++n) {
       const gui::DrawnRow drawn = gui::FindDrawnRow(List(), n);
       ASSERT_GT(drawn.box.width, 6) << "no check box drawn in row " << n;
-      EXPECT_EQ(Hex(drawn.fill), Hex(0xFFFFFF)) << "box of row " << n << (Row(n)->Selected() ? " (selected)" : "");
+      EXPECT_EQ(gui::ColourText(drawn.fill), gui::ColourText(0xFFFFFF))
+          << "box of row " << n << (Row(n)->Selected() ? " (selected)" : "");
     }
-  }
-
-  static std::string Hex(guint32 colour) {
-    char text[8];
-    g_snprintf(text, sizeof text, "%06x", colour);
-    return text;
   }
 };
 

@@ -30,9 +30,25 @@ void Repaint(GtkWidget* widget) {
   gdk_window_process_updates(widget->window, TRUE);
 }
 
-namespace {
+std::string ColourText(guint32 colour) {
+  char text[8];
+  g_snprintf(text, sizeof text, "#%06x", colour);
+  return text;
+}
 
+namespace {
 guint32 Colour(const guchar* p) { return static_cast<guint32>(p[0]) << 16 | static_cast<guint32>(p[1]) << 8 | p[2]; }
+}  // namespace
+
+guint32 PixelAt(GdkPixbuf* shot, int x, int y) {
+  return Colour(gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) + x * gdk_pixbuf_get_n_channels(shot));
+}
+
+guint32 ShownAs(const GdkColor& colour) {
+  return static_cast<guint32>(colour.red >> 8) << 16 | static_cast<guint32>(colour.green >> 8) << 8 | colour.blue >> 8;
+}
+
+namespace {
 
 // The colour most pixels of rectangle `within` of the picture show.
 guint32 CommonestColour(GdkPixbuf* shot, const GdkRectangle& within) {

@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
 #include <vector>
 
 namespace gui {
@@ -13,6 +14,13 @@ namespace gui {
 // pending event and repaint; nullptr when the window is not shown. The
 // caller unrefs the picture.
 GdkPixbuf* Shot(GdkWindow* window, const GdkRectangle& area);
+
+// The colour of pixel (x, y) of a picture, and the colour a 24-bit screen
+// shows for a toolkit colour, as 0xRRGGBB.
+guint32 PixelAt(GdkPixbuf* shot, int x, int y);
+guint32 ShownAs(const GdkColor& colour);
+// A colour as text, "#rrggbb", for test messages.
+std::string ColourText(guint32 colour);
 
 // Where the cell at (row, column) of a tree view lies in its row area.
 GdkRectangle CellArea(GtkTreeView* view, int row, int column);
